@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Installs every system package the game, its tests and its benchmarks need.
+# Quick when everything is already there: one dpkg query, no apt-get.
+set -euo pipefail
+
+PACKAGES=(
+  # toolchain
+  g++ cmake ninja-build pkg-config git
+  # window, input, sound and text
+  libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev
+  # OpenGL / GLES / EGL headers and Mesa's software renderer
+  libgl-dev libegl-dev libgles-dev libgl1-mesa-dri
+  # physics and navigation
+  libbullet-dev librecast-dev
+  # storage, web, video
+  libsqlite3-dev sqlite3 libcurl4-openssl-dev
+  libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
+  # data, logging, command line, maths, tweens, debug interface, images
+  nlohmann-json3-dev libspdlog-dev libfmt-dev libcli11-dev libglm-dev
+  libtweeny-dev libimgui-dev libpng-dev
+  # tests and benchmarks
+  libgtest-dev libgmock-dev libbenchmark-dev
+  # a display for screenshots on machines without one, and the game's font
+  xvfb xauth fonts-dejavu-core
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
+  [[ "$status" == "install ok installed" ]] || missing+=("$p")
+done
+
+if [[ ${#missing[@]} -eq 0 ]]; then
+  exit 0
+fi
+
+echo "install-deps: installing ${missing[*]}"
+SUDO=""
+if [[ $(id -u) -ne 0 ]]; then
+  SUDO="sudo"
+fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
