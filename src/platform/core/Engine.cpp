@@ -1,0 +1,303 @@
+#include "platform/core/Engine.h"
+
+#include <algorithm>
+
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+
+Engine* Engine::current_ = nullptr;
+
+Engine::Engine() {
+    current_ = this;
+    Time::Reset();
+    persistent_ = std::make_unique<Scene>("DontDestroyOnLoad");
+    active_ = std::make_unique<Scene>("Untitled");
+    activeList_.reserve(1024);
+}
+
+Engine::~Engine() {
+    current_ = this;
+    UnloadScene(*active_);
+    UnloadScene(*persistent_);
+    routines_.Clear();
+    // Systems go last: components unregister from them while they are torn down.
+    for (auto it = ordered_.rbegin(); it != ordered_.rend(); ++it) {
+        for (auto& [type, sys] : systems_)
+            if (sys.get() == *it) sys.reset();
+    }
+    systems_.clear();
+    current_ = nullptr;
+}
+
+void Engine::AddSystem(std::type_index type, std::unique_ptr<EngineSystem> sys) {
+    EngineSystem* raw = sys.get();
+    systems_[type] = std::move(sys);
+    ordered_.push_back(raw);
+    std::stable_sort(ordered_.begin(), ordered_.end(),
+                     [](EngineSystem* a, EngineSystem* b) { return a->order() < b->order(); });
+}
+
+void Engine::StepFrames(int frames, float realDelta) {
+    for (int i = 0; i < frames; ++i) Tick(realDelta);
+}
+
+void Engine::RunFor(double seconds, float realDelta) {
+    double end = Time::realtimeSinceStartup + seconds - 1e-9;
+    while (Time::realtimeSinceStartup < end) Tick(realDelta);
+}
+
+void Engine::Tick(float realDelta) {
+    current_ = this;
+    if (!(realDelta >= 0.f)) realDelta = 0.f;
+    ++Time::frameCount;
+    Time::unscaledDeltaTime = realDelta;
+    Time::unscaledTime += realDelta;
+    Time::realtimeSinceStartup += realDelta;
+    const float dt = std::min(realDelta, Time::maximumDeltaTime) * std::max(Time::timeScale, 0.f);
+    Time::deltaTime = dt;
+    Time::time += dt;
+
+    for (EngineSystem* s : ordered_) s->BeginFrame();
+
+    RunStarts();
+    FixedSteps();
+    RunStarts();
+
+    {
+        const size_t n = activeList_.size();
+        for (size_t i = 0; i < n; ++i)
+            if (Component* c = activeList_[i]) c->Update();
+    }
+    for (EngineSystem* s : ordered_) s->Update(dt);
+
+    routines_.ResumeFrameWaits();
+
+    {
+        const size_t n = activeList_.size();
+        for (size_t i = 0; i < n; ++i)
+            if (Component* c = activeList_[i]) c->LateUpdate();
+    }
+    for (EngineSystem* s : ordered_) s->LateUpdate(dt);
+    for (EngineSystem* s : ordered_) s->Render();
+
+    EndOfFrame();
+}
+
+void Engine::FixedSteps() {
+    const float fixed = Time::fixedDeltaTime;
+    if (fixed <= 0.f) return;
+    fixedAccumulator_ += Time::deltaTime;
+    int steps = 0;
+    const float frameDelta = Time::deltaTime;
+    while (fixedAccumulator_ + 1e-7 >= fixed && steps < maxFixedStepsPerFrame) {
+        fixedAccumulator_ -= fixed;
+        ++steps;
+        Time::fixedTime += fixed;
+        Time::inFixedTimeStep = true;
+        Time::deltaTime = fixed;
+        routines_.OnFixedStepBegin();
+        const size_t n = activeList_.size();
+        for (size_t i = 0; i < n; ++i)
+            if (Component* c = activeList_[i]) c->FixedUpdate();
+        routines_.ResumeFixedWaits();
+        for (EngineSystem* s : ordered_) s->FixedStep(fixed);
+        for (EngineSystem* s : ordered_) s->AfterFixedStep();
+        Time::inFixedTimeStep = false;
+        Time::deltaTime = frameDelta;
+    }
+    // A long hitch is dropped rather than replayed in a burst of steps.
+    if (steps == maxFixedStepsPerFrame && fixedAccumulator_ > fixed) fixedAccumulator_ = 0.0;
+}
+
+void Engine::RunStarts() {
+    if (startQueue_.empty()) return;
+    const size_t n = startQueue_.size();
+    std::vector<Ref<Component>> later;
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = startQueue_[i].get();
+        if (!c) continue;
+        if (c->createdFrame_ >= Time::frameCount) {
+            later.push_back(startQueue_[i]);
+            continue;
+        }
+        c->inStartQueue_ = false;
+        if (!c->enabledLive_ || c->started_) continue;
+        c->started_ = true;
+        c->Start();
+        if (c->enabledLive_ && c->activeIndex_ < 0 && c->alive()) {
+            c->activeIndex_ = static_cast<int>(activeList_.size());
+            activeList_.push_back(c);
+            ++active_list_live_;
+        }
+    }
+    // Components queued by a Start above wait behind the ones held back.
+    for (size_t i = n; i < startQueue_.size(); ++i) later.push_back(startQueue_[i]);
+    startQueue_.swap(later);
+}
+
+void Engine::OnComponentLive(Component* c) {
+    if (!c->started_) {
+        if (!c->inStartQueue_) {
+            c->inStartQueue_ = true;
+            startQueue_.push_back(Ref<Component>(c));
+        }
+        return;
+    }
+    if (c->activeIndex_ >= 0) return;
+    c->activeIndex_ = static_cast<int>(activeList_.size());
+    activeList_.push_back(c);
+    ++active_list_live_;
+}
+
+void Engine::OnComponentDark(Component* c) {
+    if (c->activeIndex_ < 0) return;
+    activeList_[c->activeIndex_] = nullptr;
+    c->activeIndex_ = -1;
+    --active_list_live_;
+    activeDirty_ = true;
+}
+
+void Engine::CompactActive() {
+    if (!activeDirty_) return;
+    activeDirty_ = false;
+    size_t w = 0;
+    for (size_t r = 0; r < activeList_.size(); ++r) {
+        Component* c = activeList_[r];
+        if (!c) continue;
+        c->activeIndex_ = static_cast<int>(w);
+        activeList_[w++] = c;
+    }
+    activeList_.resize(w);
+}
+
+void Engine::QueueDestroy(GameObject* obj, float delay) {
+    if (delay > 0.f) {
+        delayedDestroys_.push_back({Ref<GameObject>(obj), Time::time + delay});
+        return;
+    }
+    if (obj->destroyQueued_) return;
+    obj->destroyQueued_ = true;
+    destroyQueue_.push_back(Ref<GameObject>(obj));
+}
+
+void Engine::QueueDestroy(Component* c) {
+    if (c->destroyQueued_) return;
+    c->destroyQueued_ = true;
+    componentDestroyQueue_.push_back(Ref<Component>(c));
+}
+
+namespace {
+void MarkDestroying(GameObject* obj, std::vector<GameObject*>& out) {
+    out.push_back(obj);
+    for (Transform* c : obj->transform().children()) MarkDestroying(&c->gameObject(), out);
+}
+}  // namespace
+
+void Engine::DestroyNow(GameObject* obj) {
+    if (!obj || obj->destroying_) return;
+    std::vector<GameObject*> tree;
+    MarkDestroying(obj, tree);
+    for (GameObject* o : tree) o->destroying_ = true;
+    // OnDisable, children first.
+    if (obj->live_) obj->GoDark();
+    // OnDestroy, children first, for components that woke.
+    for (auto it = tree.rbegin(); it != tree.rend(); ++it) {
+        GameObject* o = *it;
+        for (size_t i = 0; i < o->components_.size(); ++i) {
+            Component* c = o->components_[i].get();
+            c->StopAllRoutines();
+            if (c->awoken_ && c->alive()) c->OnDestroy();
+            c->MarkDestroyed();
+        }
+        o->MarkDestroyed();
+    }
+    if (Transform* p = obj->transform().parent()) {
+        std::erase(p->children_, &obj->transform());
+        obj->transform().parent_ = nullptr;
+    } else if (obj->scene_) {
+        obj->scene_->RemoveRoot(&obj->transform());
+    }
+    for (GameObject* o : tree)
+        if (o->scene_) o->scene_->needsSweep_ = true;
+}
+
+void Engine::DestroyComponentNow(Component* c) {
+    if (!c || !c->alive()) return;
+    GameObject* obj = c->gameObject_;
+    if (c->enabledLive_) {
+        c->enabledLive_ = false;
+        c->StopAllRoutines();
+        OnComponentDark(c);
+        c->OnDisable();
+    }
+    c->StopAllRoutines();
+    if (c->awoken_) c->OnDestroy();
+    c->MarkDestroyed();
+    OnComponentDark(c);
+    std::erase_if(obj->components_, [c](auto& p) { return p.get() == c; });
+}
+
+void Engine::EndOfFrame() {
+    if (!delayedDestroys_.empty()) {
+        for (auto& d : delayedDestroys_)
+            if (d.obj && Time::time >= d.at) QueueDestroy(d.obj.get(), 0.f);
+        std::erase_if(delayedDestroys_, [](const DelayedDestroy& d) { return !d.obj || d.obj->destroyQueued_; });
+    }
+    // A destroy may queue more; the index loop takes them in the same frame.
+    for (size_t i = 0; i < componentDestroyQueue_.size(); ++i)
+        if (Component* c = componentDestroyQueue_[i].get()) DestroyComponentNow(c);
+    componentDestroyQueue_.clear();
+    for (size_t i = 0; i < destroyQueue_.size(); ++i)
+        if (GameObject* o = destroyQueue_[i].get()) DestroyNow(o);
+    destroyQueue_.clear();
+    active_->Sweep();
+    persistent_->Sweep();
+    CompactActive();
+
+    for (EngineSystem* s : ordered_) s->EndFrame();
+
+    if (hasPendingLoad_) {
+        hasPendingLoad_ = false;
+        std::string name = std::move(pendingLoad_);
+        pendingLoad_.clear();
+        LoadSceneNow(name);
+        CompactActive();
+    }
+}
+
+void Engine::UnloadScene(Scene& scene) {
+    std::vector<Transform*> roots = scene.roots();
+    for (Transform* r : roots) DestroyNow(&r->gameObject());
+    scene.loaded = false;
+    scene.Sweep();
+    CompactActive();
+}
+
+void Engine::EndBuild() {
+    if (--buildDepth_ > 0) return;
+    buildDepth_ = 0;
+    std::vector<GameObject*> pending;
+    pending.swap(pendingBuild_);
+    std::vector<Ref<GameObject>> refs;
+    refs.reserve(pending.size());
+    for (GameObject* o : pending) {
+        o->pendingBuild_ = false;
+        refs.emplace_back(o);
+    }
+    // Creation order puts parents before their children, so Awake runs parent first.
+    for (auto& r : refs)
+        if (GameObject* o = r.get()) o->RefreshLive();
+}
+
+void Engine::SetApplicationPaused(bool paused) {
+    for (Scene* s : loadedScenes()) {
+        const size_t n = s->objects().size();
+        for (size_t i = 0; i < n && i < s->objects().size(); ++i) {
+            GameObject* o = s->objects()[i].get();
+            for (size_t k = 0; k < o->components().size(); ++k) {
+                Component* c = o->components()[k].get();
+                if (c->isActiveAndEnabled()) c->OnApplicationPause(paused);
+            }
+        }
+    }
+}

@@ -1,0 +1,150 @@
+// The headless engine: owns scenes, systems and routines, and runs the frame.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <typeindex>
+#include <vector>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Routine.h"
+#include "platform/core/Scene.h"
+
+// A part of the engine layer that runs at fixed points of the frame (physics,
+// navigation, tweens, audio, rendering). Lower `order` runs first.
+class EngineSystem {
+public:
+    virtual ~EngineSystem() = default;
+    virtual int order() const { return 0; }
+    virtual void BeginFrame() {}
+    virtual void FixedStep(float /*dt*/) {}
+    virtual void AfterFixedStep() {}
+    virtual void Update(float /*dt*/) {}
+    virtual void LateUpdate(float /*dt*/) {}
+    virtual void Render() {}
+    virtual void EndFrame() {}
+    virtual void SceneUnloading(Scene&) {}
+    // After the scene's builder ran, before its objects wake (a navigation mesh is baked here).
+    virtual void SceneBuilt(Scene&) {}
+    // After the scene's objects woke.
+    virtual void SceneLoaded(Scene&) {}
+};
+
+class Engine {
+public:
+    Engine();
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine* Current() { return current_; }
+
+    // One frame of `realDelta` seconds of real time.
+    void Tick(float realDelta);
+    void StepFrames(int frames, float realDelta = 1.f / 60.f);
+    void RunFor(double seconds, float realDelta = 1.f / 60.f);
+
+    template <typename T>
+    T& GetSystem() {
+        auto it = systems_.find(typeid(T));
+        if (it != systems_.end()) return static_cast<T&>(*it->second);
+        auto sys = std::make_unique<T>();
+        T& ref = *sys;
+        AddSystem(typeid(T), std::move(sys));
+        return ref;
+    }
+    template <typename T>
+    T* FindSystem() const {
+        auto it = systems_.find(typeid(T));
+        return it == systems_.end() ? nullptr : static_cast<T*>(it->second.get());
+    }
+
+    Scene& activeScene() { return *active_; }
+    Scene& persistentScene() { return *persistent_; }
+    std::vector<Scene*> loadedScenes() const { return {active_.get(), persistent_.get()}; }
+    // The scene new objects go into (the one being built during a load).
+    Scene& targetScene() { return *active_; }
+    void RequestLoad(const std::string& name) { pendingLoad_ = name; hasPendingLoad_ = true; }
+    // Loads at once; for tests and start-up.
+    bool LoadSceneNow(const std::string& name);
+
+    RoutineScheduler& routines() { return routines_; }
+    void SetApplicationPaused(bool paused);
+    void RequestQuit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
+
+    int maxFixedStepsPerFrame = 5;
+
+    // Bookkeeping called by the object model.
+    void OnComponentLive(Component* c);
+    void OnComponentDark(Component* c);
+    void QueueDestroy(GameObject* obj, float delay);
+    void QueueDestroy(Component* c);
+    void DestroyNow(GameObject* obj);
+    void DestroyComponentNow(Component* c);
+    void BeginBuild() { ++buildDepth_; }
+    void EndBuild();
+    bool building() const { return buildDepth_ > 0; }
+    void TrackPendingBuild(GameObject* obj) { pendingBuild_.push_back(obj); }
+    size_t liveComponentCount() const { return active_list_live_; }
+
+private:
+    void AddSystem(std::type_index type, std::unique_ptr<EngineSystem> sys);
+    void RunStarts();
+    void FixedSteps();
+    void EndOfFrame();
+    void CompactActive();
+    void UnloadScene(Scene& scene);
+
+    static Engine* current_;
+    std::unique_ptr<Scene> persistent_;
+    std::unique_ptr<Scene> active_;
+    std::map<std::type_index, std::unique_ptr<EngineSystem>> systems_;
+    std::vector<EngineSystem*> ordered_;
+    RoutineScheduler routines_;
+
+    std::vector<Component*> activeList_;  // started, enabled, on live objects
+    size_t active_list_live_ = 0;
+    bool activeDirty_ = false;
+    std::vector<Ref<Component>> startQueue_;
+    struct DelayedDestroy {
+        Ref<GameObject> obj;
+        double at;
+    };
+    std::vector<DelayedDestroy> delayedDestroys_;
+    std::vector<Ref<GameObject>> destroyQueue_;
+    std::vector<Ref<Component>> componentDestroyQueue_;
+    int buildDepth_ = 0;
+    std::vector<GameObject*> pendingBuild_;
+
+    double fixedAccumulator_ = 0.0;
+    std::string pendingLoad_;
+    bool hasPendingLoad_ = false;
+    bool quitRequested_ = false;
+};
+
+template <typename T>
+std::vector<T*> FindObjectsOfType(bool includeInactive) {
+    std::vector<T*> out;
+    Engine* e = Engine::Current();
+    if (!e) return out;
+    for (Scene* s : e->loadedScenes())
+        for (auto& obj : s->objects()) {
+            if (!includeInactive && !obj->activeInHierarchy()) continue;
+            for (auto& c : obj->components())
+                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        }
+    return out;
+}
+
+template <typename T>
+T* FindObjectOfType(bool includeInactive) {
+    Engine* e = Engine::Current();
+    if (!e) return nullptr;
+    for (Scene* s : e->loadedScenes())
+        for (auto& obj : s->objects()) {
+            if (!includeInactive && !obj->activeInHierarchy()) continue;
+            if (auto* t = obj->GetComponent<T>()) return t;
+        }
+    return nullptr;
+}

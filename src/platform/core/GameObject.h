@@ -1,0 +1,303 @@
+// The object model: GameObject, its Transform, and the Component base with the
+// lifecycle the game's components are written against.
+#pragma once
+
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Routine.h"
+
+class GameObject;
+class Scene;
+class Component;
+class Collider;
+struct Collision;
+
+class Transform {
+public:
+    explicit Transform(GameObject& owner) : gameObject_(&owner) {}
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
+
+    GameObject& gameObject() const { return *gameObject_; }
+
+    // Local space.
+    const Vector3& localPosition() const { return localPosition_; }
+    void SetLocalPosition(const Vector3& p);
+    const Quaternion& localRotation() const { return localRotation_; }
+    void SetLocalRotation(const Quaternion& q);
+    const Vector3& localScale() const { return localScale_; }
+    void SetLocalScale(const Vector3& s);
+    Vector3 localEulerAngles() const { return QuatMath::ToEuler(localRotation_); }
+    void SetLocalEulerAngles(const Vector3& deg) { SetLocalRotation(QuatMath::Euler(deg)); }
+
+    // World space.
+    Vector3 position() const;
+    void SetPosition(const Vector3& p);
+    Quaternion rotation() const;
+    void SetRotation(const Quaternion& q);
+    Vector3 eulerAngles() const { return QuatMath::ToEuler(rotation()); }
+    void SetEulerAngles(const Vector3& deg) { SetRotation(QuatMath::Euler(deg)); }
+    Vector3 lossyScale() const;
+    void SetPositionAndRotation(const Vector3& p, const Quaternion& q);
+
+    Vector3 forward() const { return rotation() * Vec3::forward; }
+    Vector3 right() const { return rotation() * Vec3::right; }
+    Vector3 up() const { return rotation() * Vec3::up; }
+    void SetForward(const Vector3& f) { SetRotation(QuatMath::LookRotation(f)); }
+
+    Vector3 TransformPoint(const Vector3& p) const;
+    Vector3 InverseTransformPoint(const Vector3& p) const;
+    Vector3 TransformDirection(const Vector3& d) const { return rotation() * d; }
+    Vector3 InverseTransformDirection(const Vector3& d) const { return glm::inverse(rotation()) * d; }
+    Matrix4x4 localToWorldMatrix() const;
+
+    void Translate(const Vector3& d) { SetPosition(position() + d); }
+    void Rotate(const Vector3& eulerDeg) { SetLocalRotation(localRotation_ * QuatMath::Euler(eulerDeg)); }
+    void LookAt(const Vector3& worldPoint, const Vector3& worldUp = Vec3::up);
+    void LookAt(const Transform& target, const Vector3& worldUp = Vec3::up) { LookAt(target.position(), worldUp); }
+
+    // Hierarchy.
+    Transform* parent() const { return parent_; }
+    void SetParent(Transform* newParent, bool worldPositionStays = true);
+    Transform& root();
+    int childCount() const { return static_cast<int>(children_.size()); }
+    Transform* GetChild(int index) const;
+    const std::vector<Transform*>& children() const { return children_; }
+    // A direct child by name, or a path "a/b/c" of names.
+    Transform* Find(std::string_view path) const;
+    bool IsChildOf(const Transform& other) const;
+    int GetSiblingIndex() const;
+    void SetSiblingIndex(int index);
+    void SetAsFirstSibling() { SetSiblingIndex(0); }
+    void SetAsLastSibling();
+
+    // Set by any change of this transform or an ancestor; physics clears it.
+    bool hasChanged = true;
+
+private:
+    friend class GameObject;
+    friend class Scene;
+    friend class Engine;
+    void MarkChanged();
+    std::vector<Transform*>& SiblingList();
+
+    GameObject* gameObject_;
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
+    Vector3 localPosition_{0.f};
+    Quaternion localRotation_{1.f, 0.f, 0.f, 0.f};
+    Vector3 localScale_{1.f};
+};
+
+class Component : public EngineObject {
+public:
+    Component() = default;
+    ~Component() override;
+
+    GameObject& gameObject() const { return *gameObject_; }
+    Transform& transform() const;
+    const std::string& name() const;
+    const std::string& tag() const;
+    bool CompareTag(std::string_view t) const;
+
+    bool enabled() const { return enabled_; }
+    void SetEnabled(bool value);
+    bool isActiveAndEnabled() const { return enabledLive_; }
+
+    template <typename T> T* GetComponent() const;
+    template <typename T> T* GetComponentInChildren(bool includeInactive = false) const;
+    template <typename T> T* GetComponentInParent() const;
+    template <typename T> std::vector<T*> GetComponents() const;
+    template <typename T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+
+    RoutineHandle StartRoutine(Routine routine);
+    void StopRoutine(const RoutineHandle& handle);
+    void StopAllRoutines();
+
+    // Lifecycle, in the order the engine calls it.
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void FixedUpdate() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void OnApplicationPause(bool /*paused*/) {}
+
+    // Contacts, delivered to the collider's object and to its rigidbody's object.
+    virtual void OnCollisionEnter(const Collision&) {}
+    virtual void OnCollisionStay(const Collision&) {}
+    virtual void OnCollisionExit(const Collision&) {}
+    virtual void OnTriggerEnter(Collider&) {}
+    virtual void OnTriggerStay(Collider&) {}
+    virtual void OnTriggerExit(Collider&) {}
+
+private:
+    friend class GameObject;
+    friend class Engine;
+    friend class Scene;
+
+    GameObject* gameObject_ = nullptr;
+    bool enabled_ = true;
+    bool enabledLive_ = false;  // OnEnable delivered, OnDisable not yet
+    bool awoken_ = false;
+    bool started_ = false;
+    bool inStartQueue_ = false;
+    bool destroyQueued_ = false;
+    int activeIndex_ = -1;  // slot in the engine's update list
+    long createdFrame_ = 0;
+    std::vector<std::shared_ptr<RoutineEntry>> routines_;
+};
+
+class GameObject : public EngineObject {
+public:
+    // Created in the active scene, or in the parent's scene.
+    static GameObject* Create(std::string name = "GameObject", Transform* parent = nullptr);
+
+    explicit GameObject(std::string name);
+    ~GameObject() override;
+
+    Transform& transform() { return transform_; }
+    const Transform& transform() const { return transform_; }
+    Scene* scene() const { return scene_; }
+
+    std::string name;
+    std::string tag = "Untagged";
+    int layer = 0;
+    bool CompareTag(std::string_view t) const { return tag == t; }
+
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const;
+    void SetActive(bool value);
+
+    template <typename T, typename... Args>
+    T* AddComponent(Args&&... args) {
+        auto c = std::make_unique<T>(std::forward<Args>(args)...);
+        T* raw = c.get();
+        Attach(std::move(c));
+        return raw;
+    }
+    template <typename T>
+    T* GetComponent() const {
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+    template <typename T>
+    std::vector<T*> GetComponents() const {
+        std::vector<T*> out;
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        return out;
+    }
+    template <typename T>
+    T* GetComponentInChildren(bool includeInactive = false) const {
+        if (!includeInactive && !activeInHierarchy()) return nullptr;
+        if (auto* t = GetComponent<T>()) return t;
+        for (Transform* child : transform_.children())
+            if (auto* t = child->gameObject().GetComponentInChildren<T>(includeInactive)) return t;
+        return nullptr;
+    }
+    template <typename T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+        std::vector<T*> out;
+        CollectInChildren<T>(out, includeInactive);
+        return out;
+    }
+    template <typename T>
+    T* GetComponentInParent() const {
+        for (const Transform* t = &transform_; t; t = t->parent())
+            if (auto* c = t->gameObject().GetComponent<T>()) return c;
+        return nullptr;
+    }
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+    // Finds over every loaded scene. Like the engine it imitates, only active objects are found.
+    static GameObject* Find(std::string_view name);
+    static GameObject* FindWithTag(std::string_view tag);
+    static std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag);
+
+    bool destroyQueued() const { return destroyQueued_; }
+
+private:
+    friend class Engine;
+    friend class Scene;
+    friend class Transform;
+    friend class Component;
+    template <typename T>
+    void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
+        if (!includeInactive && !activeInHierarchy()) return;
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        for (Transform* child : transform_.children())
+            child->gameObject().CollectInChildren<T>(out, includeInactive);
+    }
+    void Attach(std::unique_ptr<Component> c);
+    // Brings callbacks in line with the object's state: Awake/OnEnable when it becomes
+    // live, OnDisable when it stops being live; parents first on the way up, children
+    // first on the way down.
+    void RefreshLive();
+    bool WantsLive() const;
+    void GoLive();
+    void GoDark();
+
+    Transform transform_;
+    Scene* scene_ = nullptr;
+    std::vector<std::unique_ptr<Component>> components_;
+    bool activeSelf_ = true;
+    bool live_ = false;
+    bool pendingBuild_ = false;
+    bool destroyQueued_ = false;
+    bool destroying_ = false;
+};
+
+template <typename T> T* Component::GetComponent() const { return gameObject_->GetComponent<T>(); }
+template <typename T> T* Component::GetComponentInChildren(bool inc) const {
+    return gameObject_->GetComponentInChildren<T>(inc);
+}
+template <typename T> T* Component::GetComponentInParent() const { return gameObject_->GetComponentInParent<T>(); }
+template <typename T> std::vector<T*> Component::GetComponents() const { return gameObject_->GetComponents<T>(); }
+template <typename T> std::vector<T*> Component::GetComponentsInChildren(bool inc) const {
+    return gameObject_->GetComponentsInChildren<T>(inc);
+}
+
+// Deferred to the end of the frame (or `delay` seconds of game time later).
+void Destroy(GameObject* obj, float delay = 0.f);
+void Destroy(Component* component);
+// Object templates are factories: the function builds the object and its children.
+struct Prefab {
+    std::string name;
+    std::function<GameObject*()> build;
+    explicit operator bool() const { return static_cast<bool>(build); }
+};
+GameObject* Instantiate(const Prefab& prefab, const Vector3& position = Vec3::zero,
+                        const Quaternion& rotation = QuatMath::identity, Transform* parent = nullptr);
+GameObject* Instantiate(const Prefab& prefab, Transform* parent);
+
+// While a BuildScope lives, new objects hold back Awake and OnEnable until the
+// outermost scope closes, so builders can set components' fields first, as a
+// scene file would.
+class BuildScope {
+public:
+    BuildScope();
+    ~BuildScope();
+    BuildScope(const BuildScope&) = delete;
+    BuildScope& operator=(const BuildScope&) = delete;
+};
+
+// Layer names, as the physics matrix and the game use them.
+class LayerMask {
+public:
+    static int NameToLayer(std::string_view name);
+    static std::string LayerToName(int layer);
+    static void SetLayerName(int layer, std::string name);
+    static int GetMask(std::initializer_list<std::string_view> names);
+};

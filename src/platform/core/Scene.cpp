@@ -1,0 +1,110 @@
+#include "platform/core/Scene.h"
+
+#include <algorithm>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+
+Event<Scene&> SceneManager::sceneLoaded;
+
+namespace {
+std::map<std::string, SceneManager::Builder>& Registry() {
+    static std::map<std::string, SceneManager::Builder> registry;
+    return registry;
+}
+}  // namespace
+
+Scene::~Scene() = default;
+
+GameObject* Scene::CreateGameObject(std::string name, Transform* parent) {
+    objects_.push_back(std::make_unique<GameObject>(std::move(name)));
+    GameObject* obj = objects_.back().get();
+    obj->scene_ = this;
+    if (parent && parent->gameObject().scene() == this) {
+        obj->transform_.parent_ = parent;
+        parent->children_.push_back(&obj->transform_);
+    } else {
+        AddRoot(&obj->transform_);
+    }
+    Engine* engine = Engine::Current();
+    if (engine && engine->building()) {
+        obj->pendingBuild_ = true;
+        engine->TrackPendingBuild(obj);
+    } else {
+        obj->RefreshLive();
+    }
+    return obj;
+}
+
+void Scene::AddRoot(Transform* t) { roots_.push_back(t); }
+
+void Scene::RemoveRoot(Transform* t) { std::erase(roots_, t); }
+
+void Scene::MoveTree(GameObject* obj, Scene& dest) {
+    auto it = std::find_if(objects_.begin(), objects_.end(), [obj](auto& p) { return p.get() == obj; });
+    if (it != objects_.end()) {
+        dest.objects_.push_back(std::move(*it));
+        objects_.erase(it);
+    }
+    obj->scene_ = &dest;
+    for (Transform* child : obj->transform().children()) MoveTree(&child->gameObject(), dest);
+}
+
+void Scene::Sweep() {
+    if (!needsSweep_) return;
+    needsSweep_ = false;
+    // Freed in one pass: a destroyed parent's children were destroyed with it.
+    std::vector<std::unique_ptr<GameObject>> doomed;
+    for (auto& p : objects_)
+        if (p->destroying_) doomed.push_back(std::move(p));
+    std::erase_if(objects_, [](auto& p) { return !p; });
+    doomed.clear();
+}
+
+void SceneManager::RegisterScene(const std::string& name, Builder builder) { Registry()[name] = std::move(builder); }
+
+bool SceneManager::HasScene(const std::string& name) { return Registry().count(name) > 0; }
+
+void SceneManager::ClearRegistry() { Registry().clear(); }
+
+void SceneManager::LoadScene(const std::string& name) {
+    if (Engine* e = Engine::Current()) e->RequestLoad(name);
+}
+
+Scene& SceneManager::GetActiveScene() { return Engine::Current()->activeScene(); }
+
+void DontDestroyOnLoad(GameObject* obj) {
+    Engine* e = Engine::Current();
+    if (!e || !obj) return;
+    if (obj->transform().parent()) {
+        Debug::LogWarning("DontDestroyOnLoad only works for root GameObjects: " + obj->name);
+        return;
+    }
+    Scene* from = obj->scene();
+    Scene& to = e->persistentScene();
+    if (from == &to) return;
+    from->RemoveRoot(&obj->transform());
+    from->MoveTree(obj, to);
+    to.AddRoot(&obj->transform());
+}
+
+// Lives here so the registry and the engine's load share one translation unit.
+bool Engine::LoadSceneNow(const std::string& name) {
+    auto it = Registry().find(name);
+    if (it == Registry().end()) {
+        Debug::LogError("Scene '" + name + "' couldn't be loaded: no scene of that name is registered");
+        return false;
+    }
+    SceneManager::Builder builder = it->second;
+    for (EngineSystem* s : ordered_) s->SceneUnloading(*active_);
+    UnloadScene(*active_);
+    active_ = std::make_unique<Scene>(name);
+    {
+        BuildScope scope;
+        builder(*active_);
+        for (EngineSystem* s : ordered_) s->SceneBuilt(*active_);
+    }
+    for (EngineSystem* s : ordered_) s->SceneLoaded(*active_);
+    SceneManager::sceneLoaded.Raise(*active_);
+    return true;
+}
