@@ -43,6 +43,9 @@ private:
     bool needsSweep_ = false;
 };
 
+// Moves a root object and its children into the run-long scene.
+void DontDestroyOnLoad(GameObject* obj);
+
 class SceneManager {
 public:
     using Builder = std::function<void(Scene&)>;

@@ -1,0 +1,143 @@
+// Scenes, run-long objects, finds, transforms, events and random ranges.
+#include <gtest/gtest.h>
+
+#include "platform/core/Core.h"
+
+namespace {
+
+class Counter : public Component {
+public:
+    static inline int destroyed = 0;
+    void OnDestroy() override { ++destroyed; }
+};
+
+TEST(SceneTest, LoadSceneAtEndOfFrameKeepsRunLongObjects) {
+    Engine engine;
+    Counter::destroyed = 0;
+    SceneManager::RegisterScene("First", [](Scene&) { GameObject::Create("level")->AddComponent<Counter>(); });
+    SceneManager::RegisterScene("Second", [](Scene&) { GameObject::Create("other"); });
+    ASSERT_TRUE(engine.LoadSceneNow("First"));
+    auto* keeper = GameObject::Create("keeper");
+    keeper->AddComponent<Counter>();
+    DontDestroyOnLoad(keeper);
+    Ref<GameObject> keep(keeper);
+
+    SceneManager::LoadScene("Second");
+    EXPECT_EQ(SceneManager::activeSceneName(), "First") << "the load waits for the end of the frame";
+    engine.Tick(1 / 60.f);
+    EXPECT_EQ(SceneManager::activeSceneName(), "Second");
+    EXPECT_EQ(Counter::destroyed, 1);
+    EXPECT_TRUE(keep);
+    EXPECT_EQ(GameObject::Find("level"), nullptr);
+    EXPECT_NE(GameObject::Find("keeper"), nullptr);
+    EXPECT_NE(GameObject::Find("other"), nullptr);
+}
+
+TEST(SceneTest, UnknownSceneIsRefusedWithAnError) {
+    Engine engine;
+    LogCapture logs;
+    EXPECT_FALSE(engine.LoadSceneNow("NoSuchScene"));
+    EXPECT_TRUE(logs.Contains(LogLevel::Error, "NoSuchScene"));
+    EXPECT_EQ(SceneManager::activeSceneName(), "Untitled");
+}
+
+TEST(SceneTest, FindsSkipInactiveObjects) {
+    Engine engine;
+    auto* a = GameObject::Create("a");
+    a->tag = "Enemy";
+    auto* b = GameObject::Create("b");
+    b->tag = "Enemy";
+    b->SetActive(false);
+    EXPECT_EQ(GameObject::FindGameObjectsWithTag("Enemy").size(), 1u);
+    EXPECT_EQ(GameObject::Find("b"), nullptr);
+    EXPECT_EQ(GameObject::FindWithTag("Enemy"), a);
+}
+
+TEST(TransformTest, SetParentKeepsOrResetsWorldPosition) {
+    Engine engine;
+    auto* parent = GameObject::Create("parent");
+    parent->transform().SetPosition({10, 0, 0});
+    parent->transform().SetEulerAngles({0, 90, 0});
+    auto* child = GameObject::Create("child");
+    child->transform().SetPosition({10, 0, 5});
+
+    child->transform().SetParent(&parent->transform(), true);
+    EXPECT_NEAR(glm::distance(child->transform().position(), Vector3(10, 0, 5)), 0.f, 1e-4f);
+    EXPECT_NEAR(child->transform().localPosition().x, -5.f, 1e-4f);
+
+    auto* other = GameObject::Create("other");
+    other->transform().SetLocalPosition({0, 0, 1});
+    other->transform().SetParent(&parent->transform(), false);
+    // Local (0,0,1) under a parent turned 90 degrees about Y is world (+1, 0, 0) from it.
+    EXPECT_NEAR(glm::distance(other->transform().position(), Vector3(11, 0, 0)), 0.f, 1e-4f);
+}
+
+TEST(TransformTest, LookAtForwardAndEulerRoundTrip) {
+    Engine engine;
+    auto* go = GameObject::Create("eye");
+    go->transform().LookAt(Vector3(5, 0, 0));
+    EXPECT_NEAR(glm::distance(go->transform().forward(), Vector3(1, 0, 0)), 0.f, 1e-5f);
+    EXPECT_NEAR(go->transform().eulerAngles().y, 90.f, 1e-3f);
+    go->transform().SetEulerAngles({30, 45, 10});
+    Vector3 e = go->transform().eulerAngles();
+    EXPECT_NEAR(e.x, 30.f, 1e-3f);
+    EXPECT_NEAR(e.y, 45.f, 1e-3f);
+    EXPECT_NEAR(e.z, 10.f, 1e-3f);
+}
+
+TEST(TransformTest, SiblingOrder) {
+    Engine engine;
+    auto* root = GameObject::Create("root");
+    auto* a = GameObject::Create("a", &root->transform());
+    auto* b = GameObject::Create("b", &root->transform());
+    auto* c = GameObject::Create("c", &root->transform());
+    a->transform().SetAsLastSibling();
+    EXPECT_EQ(root->transform().GetChild(0), &b->transform());
+    EXPECT_EQ(root->transform().GetChild(2), &a->transform());
+    c->transform().SetAsFirstSibling();
+    EXPECT_EQ(c->transform().GetSiblingIndex(), 0);
+    EXPECT_EQ(root->transform().Find("b"), &b->transform());
+}
+
+TEST(EventTest, SubscribeRaiseUnsubscribeAndRaiseDuringRaise) {
+    Event<int> ev;
+    ev.Raise(1);  // no subscriber: a no-op
+    std::vector<int> got;
+    Event<int>::Token second = 0;
+    auto first = ev.Subscribe([&](int v) {
+        got.push_back(v);
+        ev.Unsubscribe(second);  // removed during the raise: not called
+        ev.Subscribe([&](int w) { got.push_back(w * 100); });  // added during the raise: next time
+    });
+    second = ev.Subscribe([&](int v) { got.push_back(-v); });
+    ev.Raise(2);
+    EXPECT_EQ(got, (std::vector<int>{2}));
+    ev.Unsubscribe(first);
+    got.clear();
+    ev.Raise(3);
+    EXPECT_EQ(got, (std::vector<int>{300}));
+}
+
+TEST(RandomTest, UnityRangesAndSeeding) {
+    Random::InitState(7);
+    bool sawMin = false, sawMaxInt = false;
+    for (int i = 0; i < 2000; ++i) {
+        int v = Random::Range(0, 3);
+        ASSERT_GE(v, 0);
+        ASSERT_LT(v, 3);
+        sawMin |= v == 0;
+        sawMaxInt |= v == 3;
+        float f = Random::Range(1.f, 2.f);
+        ASSERT_GE(f, 1.f);
+        ASSERT_LE(f, 2.f);
+    }
+    EXPECT_TRUE(sawMin);
+    EXPECT_FALSE(sawMaxInt);
+    EXPECT_EQ(Random::Range(5, 5), 5);
+    Random::InitState(42);
+    int a = Random::Range(0, 1000000);
+    Random::InitState(42);
+    EXPECT_EQ(Random::Range(0, 1000000), a);
+}
+
+}  // namespace
