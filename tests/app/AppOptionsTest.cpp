@@ -1,0 +1,73 @@
+// The executable's command line, and a headless boot on a fresh data folder.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/App.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+struct Case {
+    std::vector<const char*> args;
+    bool parses;
+    int exitCode;
+};
+
+TEST(AppOptionsTest, GoodAndBadCommandLines) {
+    const Case cases[] = {
+        {{"--headless", "--seconds", "5"}, true, 0},
+        {{"--frames", "10", "--seed", "7", "--log-level", "warning"}, true, 0},
+        {{"--data-dir", "somewhere"}, true, 0},
+        {{"--bogus"}, false, 2},
+        {{"--seconds", "abc"}, false, 2},
+        {{"--seconds", "-1"}, false, 2},
+        {{"--seconds", "1", "--frames", "2"}, false, 2},
+        {{"--log-level", "loud"}, false, 2},
+        {{"--seed"}, false, 2},
+        {{"--help"}, false, 0},
+    };
+    for (const Case& c : cases) {
+        std::vector<const char*> argv{"monster-game"};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        std::string joined;
+        for (auto* a : c.args) joined += std::string(a) + " ";
+        SCOPED_TRACE(joined);
+        int code = -1;
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        auto opts = ParseAppOptions(static_cast<int>(argv.size()), argv.data(), code);
+        testing::internal::GetCapturedStdout();
+        std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(opts.has_value(), c.parses);
+        EXPECT_EQ(code, c.exitCode);
+        if (c.exitCode == 2) {
+            EXPECT_NE(err.find("Usage"), std::string::npos) << "a bad flag prints the usage";
+        }
+    }
+}
+
+TEST(AppOptionsTest, ParsedValuesLandInTheOptions) {
+    const char* argv[] = {"monster-game", "--headless", "--frames", "12", "--seed", "99"};
+    int code = -1;
+    auto o = ParseAppOptions(6, argv, code);
+    ASSERT_TRUE(o);
+    EXPECT_TRUE(o->headless);
+    EXPECT_EQ(o->frames, 12);
+    EXPECT_FALSE(o->seconds);
+    EXPECT_TRUE(o->seedGiven);
+    EXPECT_EQ(o->seed, 99u);
+}
+
+TEST(AppRunTest, HeadlessRunForSomeSecondsExitsZeroAndWritesSavesAndLog) {
+    TempDir dir;
+    AppOptions o;
+    o.headless = true;
+    o.seconds = 2.0;
+    o.dataDir = dir.path().string();
+    EXPECT_EQ(RunApp(o), 0);
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "settings.db"));
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "monster-game.log"));
+}
+
+}  // namespace
