@@ -83,9 +83,16 @@ int RunApp(const AppOptions& options) {
     {
         Engine engine;
         engine.GetSystem<InputSystem>();
-        content::RegisterGameScenes();
-        if (!engine.LoadSceneNow(content::BootScene)) {
+        content::GameConfig config;
+        std::string error;
+        if (!content::LoadGameConfig(content::AssetsFolder() + "/game.json", config, error)) {
+            Debug::LogError("the game's data file is refused: " + error);
             code = 1;
+        } else {
+            content::RegisterGameScenes(config);
+        }
+        if (code != 0 || !engine.LoadSceneNow(content::BootScene)) {
+            code = code ? code : 1;
         } else {
             const bool headless = options.headless;
             if (!headless) Debug::Log("no window in this build yet: running headless in real time");

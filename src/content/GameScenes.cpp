@@ -1,15 +1,44 @@
 #include "content/GameScenes.h"
 
+#include "core/GameData.h"
+#include "core/PauseGame.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Core.h"
 
 namespace content {
 
-void RegisterGameScenes() {
-    SceneManager::RegisterScene(BootScene, [](Scene&) {
-        GameObject* root = GameObject::Create("Boot");
-        DontDestroyOnLoad(root);
-        Debug::Log("Boot scene loaded");
-    });
+namespace {
+
+// The game's mixer: the master level "Volume", and groups for the monsters' voices
+// ("Scream"), music and effects.
+void SetUpMixer(AudioMixer& mixer) {
+    if (mixer.HasGroup("Voices")) return;
+    mixer.AddGroup("Voices");
+    mixer.AddGroup("Music");
+    mixer.AddGroup("Sound");
+    mixer.ExposeParameter("Volume", "Master");
+    mixer.ExposeParameter("Scream", "Voices");
+}
+
+void BuildBoot(const GameConfig& config) {
+    GameObject* root = GameObject::Create("GameData");
+    auto* data = root->AddComponent<GameData>();
+    ApplyGameConfig(config, *data);
+
+    AudioMixer& mixer = Engine::Current()->GetSystem<AudioSystem>().mixer();
+    SetUpMixer(mixer);
+    GameObject* pause = GameObject::Create("PauseGame");
+    pause->AddComponent<PauseGame>()->audioMixer = &mixer;
+}
+
+}  // namespace
+
+void RegisterGameScenes(const GameConfig& config) {
+    SceneManager::RegisterScene(BootScene, [config](Scene&) { BuildBoot(config); });
+    // Scenes whose content later builders fill; for now they hold nothing but their name.
+    SceneManager::RegisterScene(GameData::MainMenuScene, [](Scene&) {});
+    SceneManager::RegisterScene(GameData::ArenaScene, [](Scene&) {});
+    for (const std::string& name : config.nameScens) SceneManager::RegisterScene(name, [](Scene&) {});
 }
 
 }  // namespace content

@@ -3,8 +3,10 @@
 
 #include <string>
 
+#include "content/GameConfig.h"
+
 namespace content {
 inline constexpr const char* BootScene = "Boot";
-// Registers every scene builder with the SceneManager.
-void RegisterGameScenes();
+// Registers the boot scene, the lobby, every level scene of the config and the arena.
+void RegisterGameScenes(const GameConfig& config);
 }  // namespace content

@@ -105,6 +105,7 @@ bool Engine::LoadSceneNow(const std::string& name) {
         for (EngineSystem* s : ordered_) s->SceneBuilt(*active_);
     }
     for (EngineSystem* s : ordered_) s->SceneLoaded(*active_);
+    Debug::Log("Loaded scene \"" + name + "\"");
     SceneManager::sceneLoaded.Raise(*active_);
     return true;
 }

@@ -1,0 +1,11 @@
+#include "abilities/AbilityManager.h"
+
+#include "core/GameData.h"
+
+void AbilityManager::Awake() {
+    if (GameData::ins) GameData::ins->ability = this;
+}
+
+void AbilityManager::OnDestroy() {
+    if (GameData::ins && GameData::ins->ability.get() == this) GameData::ins->ability.reset();
+}

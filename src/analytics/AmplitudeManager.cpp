@@ -1,0 +1,3 @@
+#include "analytics/AmplitudeManager.h"
+
+AmplitudeManager* AmplitudeManager::Instance = nullptr;

@@ -1,0 +1,48 @@
+// assets/game.json: the monster table, skins, the level sequence and the other values
+// the boot scene gives the game controller. Validated at load; a bad file is refused
+// with the file, the field and what is wrong.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/core/Math.h"
+
+class GameData;
+
+namespace content {
+
+struct SkinDef {
+    std::string name;
+    Color color;
+    std::string pattern = "plain";
+    bool reward = false;
+};
+
+struct MonsterDef {
+    std::string name;
+    bool unique = false;
+    int sumOpenLevel = 0;
+    float shearDistance = 0.f;
+    Color color;
+    std::vector<SkinDef> skins;
+    std::vector<int> skinOrder;
+};
+
+struct GameConfig {
+    int startHPMonster = 1;
+    std::vector<std::string> nameScens;
+    std::vector<MonsterDef> monsters;
+};
+
+// False with `error` = "<file>: <field>: <what is wrong>".
+bool LoadGameConfig(const std::string& path, GameConfig& out, std::string& error);
+bool ParseGameConfig(const std::string& text, const std::string& fileName, GameConfig& out, std::string& error);
+// The folder of the game's data files: $MG_ASSETS, else the one built in, else ./assets.
+std::string AssetsFolder();
+// Fills the controller's tables as a scene file would, before it wakes.
+void ApplyGameConfig(const GameConfig& config, GameData& data);
+// The name of the generated texture of a monster's skin.
+std::string SkinTextureName(const std::string& monster, int skin);
+
+}  // namespace content

@@ -1,0 +1,32 @@
+#include "support/GameFixture.h"
+
+void GameFixture::SetUp() {
+    settings.OpenInMemory();
+    Settings::SetCurrent(&settings);
+    std::string error;
+    ASSERT_TRUE(content::LoadGameConfig(content::AssetsFolder() + "/game.json", config, error)) << error;
+    engine = std::make_unique<Engine>();
+    Random::InitState(1);
+}
+
+void GameFixture::TearDown() {
+    engine.reset();
+    SceneManager::ClearRegistry();
+    Settings::SetCurrent(nullptr);
+}
+
+GameData* GameFixture::MakeGameData() {
+    BuildScope scope;
+    auto* go = GameObject::Create("GameData");
+    auto* data = go->AddComponent<GameData>();
+    content::ApplyGameConfig(config, *data);
+    return data;
+}
+
+void GameFixture::RegisterEmptyScenes() {
+    std::vector<std::string> names = config.nameScens;
+    names.push_back("MainMenu");
+    names.push_back("ArenaPvP_mini");
+    for (const auto& n : names)
+        SceneManager::RegisterScene(n, [this, n](Scene&) { loadedScenes.push_back(n); });
+}
