@@ -1,6 +1,8 @@
 // The animation controller: parameters, their record, triggers and the procedural clips.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "platform/anim/Animator.h"
 #include "platform/core/Core.h"
 
@@ -111,6 +113,8 @@ struct FreezeCase {
     float speed;
     float timeScale;
 };
+
+std::ostream& operator<<(std::ostream& os, const FreezeCase& c) { return os << c.name; }
 
 class AnimatorFreezeTest : public AnimatorTest, public ::testing::WithParamInterface<FreezeCase> {};
 

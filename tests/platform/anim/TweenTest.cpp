@@ -1,6 +1,8 @@
 // Tweens: timing on game and real time, delays, loops, completion, kill and the end of targets.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "platform/anim/Tween.h"
 #include "platform/core/Core.h"
 
@@ -33,6 +35,8 @@ struct ClockCase {
     bool realTime;
     bool expectArrived;
 };
+
+std::ostream& operator<<(std::ostream& os, const ClockCase& c) { return os << c.name; }
 
 class TweenClockTest : public TweenTest, public ::testing::WithParamInterface<ClockCase> {};
 
@@ -100,6 +104,8 @@ struct LoopCase {
     float finalValue;  // after all cycles
 };
 
+std::ostream& operator<<(std::ostream& os, const LoopCase& c) { return os << c.name; }
+
 class TweenLoopTest : public TweenTest, public ::testing::WithParamInterface<LoopCase> {};
 
 TEST_P(TweenLoopTest, LoopsEndWhereTheirTypeSays) {
@@ -147,6 +153,8 @@ struct KillCase {
     KillBy by;
     bool complete;
 };
+
+std::ostream& operator<<(std::ostream& os, const KillCase& c) { return os << c.name; }
 
 class TweenKillTest : public TweenTest, public ::testing::WithParamInterface<KillCase> {};
 
