@@ -1,0 +1,64 @@
+#include "ads/AdsManager.h"
+
+#include <algorithm>
+
+AdsManager* AdsManager::Instance = nullptr;
+
+namespace {
+bool Listed(const std::vector<std::string>& list, const std::string& placement) {
+    return std::find(list.begin(), list.end(), placement) != list.end();
+}
+}  // namespace
+
+void AdsManager::Awake() {
+    Instance = this;
+    source_ = GetComponent<IAdsSource>();
+    if (!source_)
+        Debug::LogError("Please place an IAdsSource component on object " + gameObject().name +
+                        " for correct operation of AdsManager.");
+}
+
+void AdsManager::OnEnable() {
+    IAdsSource* source = Source();
+    if (!source || initToken_ != 0) return;
+    initToken_ = source->OnInitialized.Subscribe([this] { Init(); });
+}
+
+void AdsManager::OnDisable() {
+    if (initToken_ == 0) return;
+    // The source sits on the same object and may already be gone when the object is torn down.
+    if (IAdsSource* source = Source()) source->OnInitialized.Unsubscribe(initToken_);
+    initToken_ = 0;
+}
+
+void AdsManager::OnDestroy() {
+    if (Instance == this) Instance = nullptr;
+}
+
+void AdsManager::Init() {
+    IAdsSource* source = Source();
+    if (!source) return;
+    // The banner is only created here; a placement shows it later.
+    source->PrepareBanner(location);
+    source->PrepareInterstitialAd();
+    source->PrepareRewardedVideo();
+}
+
+void AdsManager::CheckPlacement(const std::string& placement) {
+    IAdsSource* source = Source();
+    if (!source) return;
+    // Every applied placement either shows or hides the banner.
+    if (Listed(bannerPlacements, placement))
+        source->ShowBanner(placement);
+    else
+        source->HideBanner();
+    if (Listed(interstitialAdPlacements, placement)) source->ShowInterstitialAd(placement);
+}
+
+void AdsManager::HideBanner() {
+    if (IAdsSource* source = Source()) source->HideBanner();
+}
+
+void AdsManager::DestroyBanner() {
+    if (IAdsSource* source = Source()) source->DestroyBanner();
+}

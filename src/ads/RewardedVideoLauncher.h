@@ -1,0 +1,24 @@
+// Asks for a rewarded video from a button and runs the scene-wired reaction to its
+// result: onSuccess on Completed, onFailure on Failed, onCancellation on Cancelled.
+#pragma once
+
+#include <string>
+
+#include "ads/AdsTypes.h"
+#include "platform/core/Core.h"
+
+class RewardedVideoLauncher : public Component {
+public:
+    // Placement name passed with the request.
+    std::string placement;
+    Event<> onSuccess;
+    Event<> onFailure;
+    Event<> onCancellation;
+
+    // Asks AdsManager::Instance's source for the video. With no facade or no source the
+    // request fails at once, as a request with nothing loaded does.
+    void Launch();
+
+private:
+    void OnResult(RewardedVideoResult result);
+};
