@@ -32,9 +32,26 @@ Engine::~Engine() {
 void Engine::AddSystem(std::type_index type, std::unique_ptr<EngineSystem> sys) {
     EngineSystem* raw = sys.get();
     systems_[type] = std::move(sys);
+    // A system made inside a frame (its first use in some hook) joins the hooks at the
+    // start of the next frame, so no hook loop sees the list change under it.
+    if (inFrame_) {
+        pendingSystems_.push_back(raw);
+        return;
+    }
     ordered_.push_back(raw);
+    SortSystems();
+}
+
+void Engine::SortSystems() {
     std::stable_sort(ordered_.begin(), ordered_.end(),
                      [](EngineSystem* a, EngineSystem* b) { return a->order() < b->order(); });
+}
+
+void Engine::MergePendingSystems() {
+    if (pendingSystems_.empty()) return;
+    ordered_.insert(ordered_.end(), pendingSystems_.begin(), pendingSystems_.end());
+    pendingSystems_.clear();
+    SortSystems();
 }
 
 void Engine::StepFrames(int frames, float realDelta) {
@@ -48,6 +65,8 @@ void Engine::RunFor(double seconds, float realDelta) {
 
 void Engine::Tick(float realDelta) {
     current_ = this;
+    MergePendingSystems();
+    inFrame_ = true;
     if (!(realDelta >= 0.f)) realDelta = 0.f;
     ++Time::frameCount;
     Time::unscaledDeltaTime = realDelta;
@@ -81,6 +100,8 @@ void Engine::Tick(float realDelta) {
     for (EngineSystem* s : ordered_) s->Render();
 
     EndOfFrame();
+    inFrame_ = false;
+    MergePendingSystems();
 }
 
 void Engine::FixedSteps() {

@@ -90,6 +90,8 @@ public:
 
 private:
     void AddSystem(std::type_index type, std::unique_ptr<EngineSystem> sys);
+    void SortSystems();
+    void MergePendingSystems();
     void RunStarts();
     void FixedSteps();
     void EndOfFrame();
@@ -101,6 +103,8 @@ private:
     std::unique_ptr<Scene> active_;
     std::map<std::type_index, std::unique_ptr<EngineSystem>> systems_;
     std::vector<EngineSystem*> ordered_;
+    std::vector<EngineSystem*> pendingSystems_;
+    bool inFrame_ = false;
     RoutineScheduler routines_;
 
     std::vector<Component*> activeList_;  // started, enabled, on live objects

@@ -96,12 +96,15 @@ bool Engine::LoadSceneNow(const std::string& name) {
         return false;
     }
     SceneManager::Builder builder = it->second;
+    MergePendingSystems();
     for (EngineSystem* s : ordered_) s->SceneUnloading(*active_);
     UnloadScene(*active_);
     active_ = std::make_unique<Scene>(name);
     {
         BuildScope scope;
         builder(*active_);
+        // Systems the builder brought in (navigation for its agents, say) see this scene too.
+        MergePendingSystems();
         for (EngineSystem* s : ordered_) s->SceneBuilt(*active_);
     }
     for (EngineSystem* s : ordered_) s->SceneLoaded(*active_);

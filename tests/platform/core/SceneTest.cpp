@@ -141,3 +141,27 @@ TEST(RandomTest, UnityRangesAndSeeding) {
 }
 
 }  // namespace
+
+namespace {
+
+struct LateSystem : EngineSystem {
+    int updates = 0;
+    void Update(float) override { ++updates; }
+};
+
+struct EagerSystem : EngineSystem {
+    void Update(float) override { Engine::Current()->GetSystem<LateSystem>(); }
+};
+
+TEST(EngineSystemTest, SystemMadeInsideAHookJoinsAtTheNextFrame) {
+    Engine engine;
+    engine.GetSystem<EagerSystem>();
+    engine.Tick(1 / 60.f);  // EagerSystem creates LateSystem while the hooks run
+    LateSystem* late = engine.FindSystem<LateSystem>();
+    ASSERT_NE(late, nullptr);
+    EXPECT_EQ(late->updates, 0);
+    engine.Tick(1 / 60.f);
+    EXPECT_EQ(late->updates, 1);
+}
+
+}  // namespace
