@@ -28,17 +28,19 @@ float Canvas::scaleFactor() const {
         if (constantScaleFactor > 0.f && std::isfinite(constantScaleFactor)) return constantScaleFactor;
         if (!warned_) {
             warned_ = true;
-            Debug::LogError("Canvas \"" + name() + "\": constantScaleFactor " + std::to_string(constantScaleFactor) +
+            Debug::LogError("Canvas \"" + name() + "\": constantScaleFactor " +
+                            std::to_string(constantScaleFactor) +
                             " is not a positive number; drawing at scale 1");
         }
         return 1.f;
     }
-    if (!(referenceResolution.x > 0.f) || !(referenceResolution.y > 0.f) || !std::isfinite(referenceResolution.x) ||
-        !std::isfinite(referenceResolution.y)) {
+    if (!(referenceResolution.x > 0.f) || !(referenceResolution.y > 0.f) ||
+        !std::isfinite(referenceResolution.x) || !std::isfinite(referenceResolution.y)) {
         if (!warned_) {
             warned_ = true;
-            Debug::LogError("Canvas \"" + name() + "\": referenceResolution " + std::to_string(referenceResolution.x) +
-                            " x " + std::to_string(referenceResolution.y) +
+            Debug::LogError("Canvas \"" + name() + "\": referenceResolution " +
+                            std::to_string(referenceResolution.x) + " x " +
+                            std::to_string(referenceResolution.y) +
                             " is not a positive size; drawing at scale 1");
         }
         return 1.f;
@@ -68,7 +70,9 @@ int Canvas::effectiveSortingOrder() {
     return sortingOrder;
 }
 
-RectTransform& Canvas::rectTransform() { return *RectTransform::Of(gameObject()); }
+RectTransform& Canvas::rectTransform() {
+    return *RectTransform::Of(gameObject());
+}
 
 void Canvas::ApplyScreen() {
     if (renderMode != RenderMode::ScreenSpaceOverlay || !isRootCanvas()) return;
@@ -84,7 +88,9 @@ void Canvas::ApplyScreen() {
     if (rt.sizeDelta() != size) rt.SetSizeDelta(size);
 }
 
-void Canvas::Awake() { RectTransform::Of(gameObject()); }
+void Canvas::Awake() {
+    RectTransform::Of(gameObject());
+}
 
 void Canvas::OnEnable() {
     if (UISystem* ui = UISystem::Get()) ui->Register(this);
@@ -141,7 +147,9 @@ void UISystem::Register(Canvas* c) {
     if (std::find(canvases_.begin(), canvases_.end(), c) == canvases_.end()) canvases_.push_back(c);
 }
 
-void UISystem::Unregister(Canvas* c) { std::erase(canvases_, c); }
+void UISystem::Unregister(Canvas* c) {
+    std::erase(canvases_, c);
+}
 
 void UISystem::Layout() {
     // Index loop: laying out runs no game code, but stay safe if a canvas is added meanwhile.
@@ -193,7 +201,8 @@ const std::vector<UIDrawItem>& UISystem::BuildDrawList() {
     for (Canvas* c : SortedCanvases()) {
         if (!c->isActiveAndEnabled()) continue;
         Transform* parent = c->transform().parent();
-        const CanvasGroupState above = parent ? CanvasGroup::StateAt(parent->gameObject()) : CanvasGroupState{};
+        const CanvasGroupState above =
+            parent ? CanvasGroup::StateAt(parent->gameObject()) : CanvasGroupState{};
         Walk(c->transform(), c, above, true);
     }
     return drawList_;

@@ -2,7 +2,9 @@
 
 #include <cmath>
 
-void CanvasGroup::SetAlpha(float value) { alpha_ = std::isnan(value) ? 0.f : Mathf::Clamp01(value); }
+void CanvasGroup::SetAlpha(float value) {
+    alpha_ = std::isnan(value) ? 0.f : Mathf::Clamp01(value);
+}
 
 CanvasGroupState CanvasGroup::Apply(const CanvasGroupState& above) const {
     if (ignoreParentGroups) return {alpha_, interactable, blocksRaycasts};

@@ -7,9 +7,13 @@
 
 // ---------------------------------------------------------------- Graphic
 
-RectTransform& Graphic::rectTransform() { return *RectTransform::Of(gameObject()); }
+RectTransform& Graphic::rectTransform() {
+    return *RectTransform::Of(gameObject());
+}
 
-Canvas* Graphic::canvas() const { return GetComponentInParent<Canvas>(); }
+Canvas* Graphic::canvas() const {
+    return GetComponentInParent<Canvas>();
+}
 
 Color Graphic::EffectiveColor() const {
     Color c = color;
@@ -17,7 +21,9 @@ Color Graphic::EffectiveColor() const {
     return c;
 }
 
-bool Graphic::RaycastHit(Vector2 screenPoint) { return rectTransform().RectangleContainsScreenPoint(screenPoint); }
+bool Graphic::RaycastHit(Vector2 screenPoint) {
+    return rectTransform().RectangleContainsScreenPoint(screenPoint);
+}
 
 void Graphic::AddQuad(std::vector<UIVertex>& out, const Rect& r, const Rect& uv) {
     const UIVertex bl{{r.xMin(), r.yMin()}, {uv.xMin(), uv.yMin()}};
@@ -27,4 +33,6 @@ void Graphic::AddQuad(std::vector<UIVertex>& out, const Rect& r, const Rect& uv)
     out.insert(out.end(), {bl, tl, tr, bl, tr, br});
 }
 
-void Graphic::PopulateMesh(std::vector<UIVertex>& out) { AddQuad(out, rectTransform().rect(), {0.f, 0.f, 1.f, 1.f}); }
+void Graphic::PopulateMesh(std::vector<UIVertex>& out) {
+    AddQuad(out, rectTransform().rect(), {0.f, 0.f, 1.f, 1.f});
+}

@@ -43,4 +43,3 @@ public:
 protected:
     static void AddQuad(std::vector<UIVertex>& out, const Rect& r, const Rect& uv);
 };
-

@@ -2,7 +2,9 @@
 
 #include <cmath>
 
-void Image::SetFillAmount(float value) { fillAmount_ = std::isnan(value) ? 0.f : Mathf::Clamp01(value); }
+void Image::SetFillAmount(float value) {
+    fillAmount_ = std::isnan(value) ? 0.f : Mathf::Clamp01(value);
+}
 
 Rect Image::DrawRect() {
     RectTransform& rt = rectTransform();

@@ -70,12 +70,14 @@ void ParticleSystem::Emit(int count) {
 
 void ParticleSystem::EmitOne() {
     if (maxParticles <= 0 || particles_.size() >= static_cast<size_t>(maxParticles)) return;
-    if (particles_.capacity() == 0) particles_.reserve(std::min(static_cast<size_t>(maxParticles), kMostReserved));
+    if (particles_.capacity() == 0)
+        particles_.reserve(std::min(static_cast<size_t>(maxParticles), kMostReserved));
     const Vector2 disc = Random::insideUnitCircle();
     const Vector2 spread = Random::insideUnitCircle();
     const float tanAngle = std::tan(Mathf::Clamp(shape.angle, 0.f, 89.f) * Mathf::Deg2Rad);
     Vector3 position(disc.x * shape.radius, 0.f, disc.y * shape.radius);
-    Vector3 velocity = VecMath::Normalized(Vector3(spread.x * tanAngle, 1.f, spread.y * tanAngle)) * startSpeed;
+    Vector3 velocity =
+        VecMath::Normalized(Vector3(spread.x * tanAngle, 1.f, spread.y * tanAngle)) * startSpeed;
     if (simulationSpace == ParticleSimulationSpace::World) {
         position = transform().TransformPoint(position);
         velocity = transform().TransformDirection(velocity);
@@ -141,7 +143,8 @@ void ParticleSystem::Simulate(float dt) {
 }
 
 Vector3 ParticleSystem::WorldPosition(const Particle& p) const {
-    return simulationSpace == ParticleSimulationSpace::World ? p.position : transform().TransformPoint(p.position);
+    return simulationSpace == ParticleSimulationSpace::World ? p.position
+                                                             : transform().TransformPoint(p.position);
 }
 
 void ParticleSystem::OnEnable() {
@@ -157,4 +160,6 @@ void ParticleSystem::OnDisable() {
     time_ = 0.f;
 }
 
-void ParticleSystem::Update() { Simulate(useUnscaledTime ? Time::unscaledDeltaTime : Time::deltaTime); }
+void ParticleSystem::Update() {
+    Simulate(useUnscaledTime ? Time::unscaledDeltaTime : Time::deltaTime);
+}

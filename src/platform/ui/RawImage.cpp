@@ -1,3 +1,5 @@
 #include "platform/ui/RawImage.h"
 
-void RawImage::PopulateMesh(std::vector<UIVertex>& out) { AddQuad(out, rectTransform().rect(), uvRect); }
+void RawImage::PopulateMesh(std::vector<UIVertex>& out) {
+    AddQuad(out, rectTransform().rect(), uvRect);
+}

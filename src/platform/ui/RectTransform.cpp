@@ -7,8 +7,12 @@
 #include "platform/ui/Canvas.h"
 
 namespace {
-bool Finite(Vector2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
-Vector2 XY(const Vector3& v) { return {v.x, v.y}; }
+bool Finite(Vector2 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y);
+}
+Vector2 XY(const Vector3& v) {
+    return {v.x, v.y};
+}
 }  // namespace
 
 RectTransform* RectTransform::Of(GameObject& obj) {
@@ -18,8 +22,9 @@ RectTransform* RectTransform::Of(GameObject& obj) {
 
 bool RectTransform::CheckFinite(const char* field, Vector2 v) const {
     if (Finite(v)) return true;
-    Debug::LogError(std::string("RectTransform of \"") + name() + "\": " + field + " (" + std::to_string(v.x) +
-                    ", " + std::to_string(v.y) + ") is not a number; the value is ignored");
+    Debug::LogError(std::string("RectTransform of \"") + name() + "\": " + field + " (" +
+                    std::to_string(v.x) + ", " + std::to_string(v.y) +
+                    ") is not a number; the value is ignored");
     return false;
 }
 
@@ -51,9 +56,15 @@ Vector2 RectTransform::ReferencePoint(const Rect& parentRect) const {
 
 // Takes over a local position that someone wrote into the Transform since the last layout.
 void RectTransform::Absorb() const {
-    if (!placed_) return;
     const Transform& t = transform();
     const Vector2 local = XY(t.localPosition());
+    if (!placed_) {
+        // A new element under another rectangle starts at anchored position (0, 0). With no
+        // rectangle above (a world-space canvas on a character), the place its builder gave
+        // the Transform is kept.
+        if (!parentRectTransform()) anchoredPosition_ = local;
+        return;
+    }
     if (t.parent() != usedParent_) {
         // Re-parented. SetParent(p, false) leaves the local position alone: the element keeps its
         // anchored position in the new parent. SetParent(p, true) moved it to keep its world place:
@@ -74,8 +85,11 @@ void RectTransform::Absorb() const {
 }
 
 void RectTransform::Push() {
+    Push(ParentRect());
+}
+
+void RectTransform::Push(const Rect& pr) {
     Transform& t = transform();
-    const Rect pr = ParentRect();
     const Vector2 target = ReferencePoint(pr) + anchoredPosition_;
     const Vector3 local = t.localPosition();
     if (local.x != target.x || local.y != target.y) t.SetLocalPosition({target.x, target.y, local.z});
@@ -86,14 +100,25 @@ void RectTransform::Push() {
 }
 
 void RectTransform::LayoutChildren() {
+    LayoutChildrenIn(rect());
+}
+
+void RectTransform::LayoutChildrenIn(const Rect& own) {
     for (Transform* child : transform().children())
-        if (auto* rt = child->gameObject().GetComponent<RectTransform>()) rt->LayoutSubtree();
+        if (auto* rt = child->gameObject().GetComponent<RectTransform>()) rt->LayoutIn(own);
+}
+
+// The parent's rectangle is handed down, so a whole tree is laid out without walking
+// back up the chain for every element.
+void RectTransform::LayoutIn(const Rect& parentRect) {
+    Absorb();
+    Push(parentRect);
+    const Vector2 s = (anchorMax_ - anchorMin_) * parentRect.size() + sizeDelta_;
+    LayoutChildrenIn({-pivot_.x * s.x, -pivot_.y * s.y, s.x, s.y});
 }
 
 void RectTransform::LayoutSubtree() {
-    Absorb();
-    Push();
-    LayoutChildren();
+    LayoutIn(ParentRect());
 }
 
 void RectTransform::LayoutChain() {
@@ -120,8 +145,12 @@ void RectTransform::SetAnchoredPosition(const Vector2& v) {
     Push();
 }
 
-void RectTransform::SetAnchorMin(Vector2 v) { SetAnchors(v, anchorMax_); }
-void RectTransform::SetAnchorMax(Vector2 v) { SetAnchors(anchorMin_, v); }
+void RectTransform::SetAnchorMin(Vector2 v) {
+    SetAnchors(v, anchorMax_);
+}
+void RectTransform::SetAnchorMax(Vector2 v) {
+    SetAnchors(anchorMin_, v);
+}
 
 void RectTransform::SetAnchors(Vector2 min, Vector2 max) {
     if (!CheckFinite("anchorMin", min) || !CheckFinite("anchorMax", max)) return;
@@ -167,8 +196,12 @@ void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float s) {
     SetSizeDelta(delta);
 }
 
-Vector2 RectTransform::offsetMin() const { return anchoredPosition() - sizeDelta_ * pivot_; }
-Vector2 RectTransform::offsetMax() const { return anchoredPosition() + sizeDelta_ * (Vector2(1.f) - pivot_); }
+Vector2 RectTransform::offsetMin() const {
+    return anchoredPosition() - sizeDelta_ * pivot_;
+}
+Vector2 RectTransform::offsetMax() const {
+    return anchoredPosition() + sizeDelta_ * (Vector2(1.f) - pivot_);
+}
 
 void RectTransform::SetOffsetMin(Vector2 v) {
     if (!CheckFinite("offsetMin", v)) return;
@@ -188,8 +221,12 @@ void RectTransform::SetOffsetMax(Vector2 v) {
     AfterRectChange();
 }
 
-Vector3 RectTransform::localScale() const { return transform().localScale(); }
-void RectTransform::SetLocalScale(const Vector3& s) { transform().SetLocalScale(s); }
+Vector3 RectTransform::localScale() const {
+    return transform().localScale();
+}
+void RectTransform::SetLocalScale(const Vector3& s) {
+    transform().SetLocalScale(s);
+}
 
 std::array<Vector3, 4> RectTransform::GetWorldCorners() {
     LayoutChain();

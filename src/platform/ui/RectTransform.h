@@ -87,7 +87,10 @@ private:
     Vector2 ReferencePoint(const Rect& parentRect) const;
     void Absorb() const;
     void Push();
+    void Push(const Rect& parentRect);
     void LayoutChildren();
+    void LayoutChildrenIn(const Rect& own);
+    void LayoutIn(const Rect& parentRect);
     void AfterRectChange();
 
     Vector2 anchorMin_{0.5f, 0.5f};
@@ -96,8 +99,8 @@ private:
     Vector2 sizeDelta_{100.f, 100.f};
     // Mutable because reading may take over a position written into the Transform.
     mutable Vector2 anchoredPosition_{0.f, 0.f};
-    mutable Vector2 pushed_{0.f, 0.f};           // local x, y last written or taken over
-    mutable Rect usedParentRect_{};              // the parent rectangle `pushed_` was laid out in
+    mutable Vector2 pushed_{0.f, 0.f};  // local x, y last written or taken over
+    mutable Rect usedParentRect_{};     // the parent rectangle `pushed_` was laid out in
     mutable const Transform* usedParent_ = nullptr;
-    mutable bool placed_ = false;                // false until the first layout
+    mutable bool placed_ = false;  // false until the first layout
 };

@@ -32,14 +32,16 @@ bool Screen::SetSafeArea(const Rect& area) {
     const float slack = 0.5f;  // platforms report insets rounded to whole pixels
     if (!finite || area.width <= 0.f || area.height <= 0.f || area.x < -slack || area.y < -slack ||
         area.xMax() > width + slack || area.yMax() > height + slack) {
-        Debug::LogError("Screen.SetSafeArea: (" + std::to_string(area.x) + ", " + std::to_string(area.y) + ", " +
-                        std::to_string(area.width) + ", " + std::to_string(area.height) +
-                        ") does not fit the screen of " + std::to_string(width) + " x " + std::to_string(height) +
-                        "; keeping the previous safe area");
+        Debug::LogError("Screen.SetSafeArea: (" + std::to_string(area.x) + ", " + std::to_string(area.y) +
+                        ", " + std::to_string(area.width) + ", " + std::to_string(area.height) +
+                        ") does not fit the screen of " + std::to_string(width) + " x " +
+                        std::to_string(height) + "; keeping the previous safe area");
         return false;
     }
     safeArea = area;
     return true;
 }
 
-void Screen::Reset() { SetSize(1080, 1920); }
+void Screen::Reset() {
+    SetSize(1080, 1920);
+}

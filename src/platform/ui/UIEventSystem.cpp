@@ -1,8 +1,8 @@
 #include "platform/ui/UIEventSystem.h"
 
+#include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
-#include "platform/ui/Button.h"
 #include "platform/ui/Toggle.h"
 
 UIEventSystem* UIEventSystem::Get() {

@@ -42,8 +42,8 @@ TEST(ClampTest, FillAmountAndGroupAlphaStayWithinZeroAndOne) {
     struct Case {
         float given, kept;
     };
-    const Case cases[] = {{0.4f, 0.4f}, {1.f, 1.f}, {1.5f, 1.f}, {-0.2f, 0.f}, {std::nanf(""), 0.f},
-                          {INFINITY, 1.f}, {-INFINITY, 0.f}, {0.f, 0.f}};
+    const Case cases[] = {{0.4f, 0.4f},         {1.f, 1.f},      {1.5f, 1.f},      {-0.2f, 0.f},
+                          {std::nanf(""), 0.f}, {INFINITY, 1.f}, {-INFINITY, 0.f}, {0.f, 0.f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.given);
         image->SetFillAmount(c.given);
@@ -73,7 +73,12 @@ TEST_F(UITest, GroupAlphasMultiplyDownTheHierarchy) {
         {"both groups", [] {}, 0.2f},
         {"inner ignores the outer", [&] { b->ignoreParentGroups = true; }, 0.4f},
         {"inner ignores, outer gone to zero", [&] { a->SetAlpha(0.f); }, 0.4f},
-        {"back to both", [&] { b->ignoreParentGroups = false; a->SetAlpha(0.5f); }, 0.2f},
+        {"back to both",
+         [&] {
+             b->ignoreParentGroups = false;
+             a->SetAlpha(0.5f);
+         },
+         0.2f},
         {"a disabled group has no effect", [&] { a->SetEnabled(false); }, 0.4f},
         {"the image's own alpha", [&] { image->color.a = 0.f; }, 0.f},
     };
@@ -156,7 +161,13 @@ TEST_F(MeshTest, RadialFillCoversItsShareOfTheRectangle) {
         {"eighth from the top", {100, 100}, 0.125f, Origin360::Top, true, 0.125f, {1, 1}},
         {"half from the bottom, anticlockwise", {100, 100}, 0.5f, Origin360::Bottom, false, 0.5f, {1, 0}},
         {"half from the left, clockwise", {100, 100}, 0.5f, Origin360::Left, true, 0.5f, {0, 1}},
-        {"three quarters from the right, clockwise", {100, 100}, 0.75f, Origin360::Right, true, 0.75f, {-1, -1}},
+        {"three quarters from the right, clockwise",
+         {100, 100},
+         0.75f,
+         Origin360::Right,
+         true,
+         0.75f,
+         {-1, -1}},
         {"a wide bar's quarter is a quarter", {200, 50}, 0.25f, Origin360::Top, true, 0.25f, {1, 1}},
     };
     for (const Case& c : cases) {
@@ -191,7 +202,7 @@ TEST_F(MeshTest, LinearFillsShrinkTowardTheirOrigin) {
     struct Case {
         FillMethod method;
         int origin;
-        Rect expected;   // in the 100 x 50 rectangle centred on its pivot
+        Rect expected;  // in the 100 x 50 rectangle centred on its pivot
         Rect expectedUv;
     };
     const Case cases[] = {

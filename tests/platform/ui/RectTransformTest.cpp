@@ -77,17 +77,27 @@ struct AnchorCase {
 const AnchorCase kAnchorCases[] = {
     {"lower-left corner", {{0, 0}, {0, 0}, {0, 0}, {10, 20}, {100, 50}}, {10, 20, 100, 50}},
     {"upper-right corner", {{1, 1}, {1, 1}, {1, 1}, {-10, -20}, {100, 50}}, {970, 1850, 100, 50}},
-    {"upper-left corner, centred pivot", {{0, 1}, {0, 1}, {0.5f, 0.5f}, {60, -40}, {100, 50}}, {10, 1855, 100, 50}},
+    {"upper-left corner, centred pivot",
+     {{0, 1}, {0, 1}, {0.5f, 0.5f}, {60, -40}, {100, 50}},
+     {10, 1855, 100, 50}},
     {"centre", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 50}}, {490, 935, 100, 50}},
-    {"centre anchors, pivot at the lower-left", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {0, 0}, {100, 50}},
+    {"centre anchors, pivot at the lower-left",
+     {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {0, 0}, {100, 50}},
      {540, 960, 100, 50}},
-    {"centre anchors, pivot at the upper-right", {{0.5f, 0.5f}, {0.5f, 0.5f}, {1, 1}, {0, 0}, {100, 50}},
+    {"centre anchors, pivot at the upper-right",
+     {{0.5f, 0.5f}, {0.5f, 0.5f}, {1, 1}, {0, 0}, {100, 50}},
      {440, 910, 100, 50}},
-    {"stretched both ways with margins", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-40, -60}}, {20, 30, 1040, 1860}},
+    {"stretched both ways with margins",
+     {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-40, -60}},
+     {20, 30, 1040, 1860}},
     {"stretched both ways, shifted", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {5, -5}, {0, 0}}, {5, -5, 1080, 1920}},
-    {"stretched across, bottom pivot", {{0, 0.5f}, {1, 0.5f}, {0.5f, 0}, {0, 10}, {-100, 200}}, {50, 970, 980, 200}},
+    {"stretched across, bottom pivot",
+     {{0, 0.5f}, {1, 0.5f}, {0.5f, 0}, {0, 10}, {-100, 200}},
+     {50, 970, 980, 200}},
     {"left half, pivot at the upper-right", {{0, 0}, {0.5f, 1}, {1, 1}, {0, 0}, {0, 0}}, {0, 0, 540, 1920}},
-    {"stretched down the right edge", {{1, 0}, {1, 1}, {1, 0.5f}, {-20, 0}, {80, -200}}, {980, 100, 80, 1720}},
+    {"stretched down the right edge",
+     {{1, 0}, {1, 1}, {1, 0.5f}, {-20, 0}, {80, -200}},
+     {980, 100, 80, 1720}},
 };
 
 struct ScreenCase {
@@ -123,7 +133,8 @@ INSTANTIATE_TEST_SUITE_P(ReferenceAndHalfScreen, AnchorTableTest,
 TEST_F(UITest, NestedRectsMeasureFromTheirParent) {
     // A panel with a 50-unit margin; a badge pinned 10 units inside its lower-right corner.
     RectTransform* panel = Element("panel", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-100, -100}});
-    RectTransform* badge = Element("badge", panel->transform(), {{1, 0}, {1, 0}, {1, 0}, {-10, 10}, {30, 30}});
+    RectTransform* badge =
+        Element("badge", panel->transform(), {{1, 0}, {1, 0}, {1, 0}, {-10, 10}, {30, 30}});
     RectTransform* fill = Element("fill", badge->transform(), {{0, 0}, {0.5f, 1}, {0, 0.5f}, {0, 0}, {0, 0}});
     ExpectRectNear(panel->ScreenRect(), {50, 50, 980, 1820});
     ExpectRectNear(badge->ScreenRect(), {990, 60, 30, 30});
@@ -166,7 +177,8 @@ TEST_F(UITest, PositionWrittenIntoTheTransformBecomesTheAnchoredPosition) {
 TEST_F(UITest, ReparentingKeepsAnchoredValuesOrWorldPlaceAsAsked) {
     RectTransform* left = Element("left", {{0, 0}, {0, 0}, {0, 0}, {0, 0}, {200, 200}});
     RectTransform* right = Element("right", {{1, 1}, {1, 1}, {1, 1}, {0, 0}, {200, 200}});
-    RectTransform* item = Element("item", left->transform(), {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {20, 20}});
+    RectTransform* item =
+        Element("item", left->transform(), {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {20, 20}});
     ExpectRectNear(item->ScreenRect(), {90, 90, 20, 20});
 
     item->transform().SetParent(&right->transform(), false);
@@ -181,7 +193,8 @@ TEST_F(UITest, ReparentingKeepsAnchoredValuesOrWorldPlaceAsAsked) {
 TEST_F(UITest, AnchorsCanMoveWhileTheElementStaysPut) {
     // The coin shower re-anchors a coin to the counter's corner without a jump.
     RectTransform* area = Element("area", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}});
-    RectTransform* coin = Element("coin", area->transform(), {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {120, -80}, {50, 50}});
+    RectTransform* coin =
+        Element("coin", area->transform(), {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {120, -80}, {50, 50}});
     const Rect before = coin->ScreenRect();
     coin->SetAnchorsKeepPlace({1, 1}, {1, 1});
     ExpectRectNear(coin->ScreenRect(), before);
@@ -233,6 +246,39 @@ TEST_F(UITest, AnchoredPositionTweensMoveTheElement) {
     engine.RunFor(1.0);
     EXPECT_NEAR(coin->anchoredPosition().x, 200.f, 1e-3f);
     ExpectRectNear(coin->ScreenRect(), {195, 95, 10, 10});
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(UITest, WorldSpaceCanvasKeepsThePlaceItsBuilderGaveIt) {
+    // A health bar over an enemy: a small canvas in the scene, not on the screen.
+    GameObject* enemy = GameObject::Create("Enemy");
+    enemy->transform().SetPosition({5.f, 0.f, 3.f});
+    GameObject* barObject;
+    Canvas* bar;
+    {
+        BuildScope scope;  // the canvas wakes with its fields set
+        barObject = GameObject::Create("HealthUI", &enemy->transform());
+        barObject->transform().SetLocalPosition({0.f, 2.f, 0.f});
+        barObject->transform().SetLocalScale({0.01f, 0.01f, 0.01f});
+        bar = barObject->AddComponent<Canvas>();
+        bar->renderMode = RenderMode::WorldSpace;
+    }
+    bar->rectTransform().SetSizeDelta({200.f, 40.f});
+    RectTransform* line =
+        Element("lineHP", barObject->transform(), {{0, 0}, {1, 1}, {0, 0.5f}, {0, 0}, {0, 0}});
+    UISystem::Get()->Layout();
+
+    EXPECT_EQ(barObject->transform().localPosition(), Vector3(0.f, 2.f, 0.f));
+    EXPECT_EQ(bar->rectTransform().anchoredPosition(), Vector2(0.f, 2.f));
+    EXPECT_FLOAT_EQ(bar->scaleFactor(), 1.f);
+    const auto corners = line->GetWorldCorners();
+    EXPECT_NEAR(corners[0].x, 5.f - 1.f, 1e-4f);  // 200 units at 0.01 are 2 scene units wide
+    EXPECT_NEAR(corners[2].x, 5.f + 1.f, 1e-4f);
+    EXPECT_NEAR(corners[2].y, 2.f + 0.2f, 1e-4f);
+    EXPECT_NEAR(corners[0].z, 3.f, 1e-4f);
 }
 
 }  // namespace

@@ -46,20 +46,34 @@ TEST_F(TapTest, TopMostButtonTakesTheTap) {
         {"the later sibling is on top", [] {}, {520, 520}, &over},
         {"outside the top one, the lower one is hit", [] {}, {420, 420}, &under},
         {"outside both, nothing", [] {}, {900, 900}, nullptr},
-        {"moved to the last sibling, it comes on top", [&] { under.button->transform().SetAsLastSibling(); },
-         {520, 520}, &under},
+        {"moved to the last sibling, it comes on top",
+         [&] { under.button->transform().SetAsLastSibling(); },
+         {520, 520},
+         &under},
         {"back behind", [&] { under.button->transform().SetAsFirstSibling(); }, {520, 520}, &over},
-        {"a hidden button is skipped", [&] { over.button->gameObject().SetActive(false); }, {520, 520}, &under},
+        {"a hidden button is skipped",
+         [&] { over.button->gameObject().SetActive(false); },
+         {520, 520},
+         &under},
         {"shown again", [&] { over.button->gameObject().SetActive(true); }, {520, 520}, &over},
-        {"a picture that lets the pointer through", [&] { over.image->raycastTarget = false; }, {520, 520}, &under},
-        {"a disabled picture is not there", [&] {
+        {"a picture that lets the pointer through",
+         [&] { over.image->raycastTarget = false; },
+         {520, 520},
+         &under},
+        {"a disabled picture is not there",
+         [&] {
              over.image->raycastTarget = true;
              over.image->SetEnabled(false);
-         }, {520, 520}, &under},
-        {"a non-interactable button takes no tap but still covers the one below", [&] {
+         },
+         {520, 520},
+         &under},
+        {"a non-interactable button takes no tap but still covers the one below",
+         [&] {
              over.image->SetEnabled(true);
              over.button->interactable = false;
-         }, {520, 520}, nullptr},
+         },
+         {520, 520},
+         nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -171,7 +185,8 @@ TEST_F(TapTest, TapNeedsPressAndReleaseOverTheSameControl) {
 
 TEST_F(TapTest, LabelOnAButtonPassesTheTapToIt) {
     Control& play = AddButton("play", {540, 960});
-    RectTransform* label = Element("label", play.button->transform(), {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}});
+    RectTransform* label =
+        Element("label", play.button->transform(), {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}});
     auto* text = label->gameObject().AddComponent<Text>();
     text->text = "PLAY";
     EXPECT_EQ(UIEventSystem::Get()->Raycast({540, 960}), text);
