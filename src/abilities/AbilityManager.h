@@ -6,6 +6,8 @@
 
 #include "platform/core/Core.h"
 
+class AbilityControll;
+
 // The sums of the abilities taken for the level.
 struct ActivAbility {
     int32_t upDamage = 0;
@@ -23,6 +25,8 @@ public:
     bool isActive = false;
     ActivAbility activAbility;
     int32_t countAbility = 0;
+    // The in-level ability in use, if any; the won level switches it off.
+    Ref<AbilityControll> abilityControll;
 
     void Awake() override;
     void OnDestroy() override;

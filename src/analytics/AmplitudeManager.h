@@ -14,6 +14,12 @@ public:
     virtual void OnLevelStarted() = 0;
     virtual void OnLevelRestarted() = 0;
     virtual void OnLevelComplete() = 0;
+    // The last opponent is gone (or the exit crossed), before any prompt or panel.
+    virtual void OnLevelFinished() = 0;
+    // The fail panel came up; `problemName` is the cause ("Water", "Hole", "TNT", ...).
+    virtual void OnLevelFailed(const std::string& problemName) = 0;
+    // The interstitial after a won level was closed.
+    virtual void Inter_Completed() = 0;
 
     // Runs `report` on the catalogue when there is one, else logs that `eventName` was skipped.
     template <typename Fn>

@@ -1,0 +1,3 @@
+#include "services/GameReviewManager.h"
+
+GameReviewManager* GameReviewManager::ins = nullptr;
