@@ -1,10 +1,10 @@
-// The ad-mediation source as the game controller reads it directly: whether an
-// interstitial is loaded. The source itself derives from this.
+// The ad-mediation source as the rest of the game reads it: an ads source that also
+// tells the game controller whether an interstitial is loaded.
 #pragma once
 
-#include "platform/core/Core.h"
+#include "ads/IAdsSource.h"
 
-class AppLovinMaxBehaviour : public Component {
+class AppLovinMaxBehaviour : public IAdsSource {
 public:
     virtual bool InterstitialReady() = 0;
 };

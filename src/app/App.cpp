@@ -9,7 +9,10 @@
 
 #include "content/GameScenes.h"
 #include "platform/core/Core.h"
+#include "platform/anim/Tween.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/input/Input.h"
+#include "platform/sdk/GameAnalyticsRemoteConfig.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/Settings.h"
 
@@ -41,6 +44,9 @@ std::optional<AppOptions> ParseAppOptions(int argc, const char* const* argv, int
     auto* seed = cli.add_option("--seed", o.seed, "Seed of the random numbers (runs are repeatable)");
     cli.add_option("--log-level", o.logLevel, "Lowest level logged: log, warning or error")
         ->check(CLI::IsMember({"log", "warning", "error"}));
+    cli.add_option("--remote-config", o.remoteConfig,
+                   "JSON file of remote settings (default: remote_config.json in the data folder)")
+        ->check(CLI::ExistingFile);
     seconds->excludes(frames);
 
     try {
@@ -83,6 +89,11 @@ int RunApp(const AppOptions& options) {
     {
         Engine engine;
         engine.GetSystem<InputSystem>();
+        engine.GetSystem<TweenSystem>();
+        engine.GetSystem<AudioSystem>();
+        auto& remote = engine.GetSystem<DesktopRemoteConfig>();
+        remote.SetDataFolder(dataDir);
+        if (!options.remoteConfig.empty()) remote.SetFile(options.remoteConfig);
         content::GameConfig config;
         std::string error;
         if (!content::LoadGameConfig(content::AssetsFolder() + "/game.json", config, error)) {

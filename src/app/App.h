@@ -14,6 +14,7 @@ struct AppOptions {
     uint32_t seed = 0;
     bool seedGiven = false;
     std::string logLevel = "log";
+    std::string remoteConfig;
 };
 
 // Parses the command line. On a bad flag or value it prints what is wrong and the

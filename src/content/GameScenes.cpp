@@ -1,7 +1,11 @@
 #include "content/GameScenes.h"
 
+#include "ads/AdsManager.h"
+#include "ads/Placements.h"
 #include "core/GameData.h"
 #include "core/PauseGame.h"
+#include "offers/RemoteConfigManager.h"
+#include "offers/TimersHandler.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Core.h"
 
@@ -29,6 +33,17 @@ void BuildBoot(const GameConfig& config) {
     SetUpMixer(mixer);
     GameObject* pause = GameObject::Create("PauseGame");
     pause->AddComponent<PauseGame>()->audioMixer = &mixer;
+
+    GameObject::Create("TimersHandler")->AddComponent<TimersHandler>();
+    GameObject::Create("RemoteConfigManager")->AddComponent<RemoteConfigManager>();
+
+    // The facade's source (the ad-mediation client) joins this object when it is built.
+    auto* ads = GameObject::Create("AdsManager")->AddComponent<AdsManager>();
+    ads->location = BannerLocation::Bottom;
+    ads->bannerPlacements = {Placements::Banner};
+    ads->interstitialAdPlacements = {Placements::BeforeDebriefInterstitial, Placements::LevelFailedExitLobby,
+                                     Placements::GUIRestart};
+    DontDestroyOnLoad(&ads->gameObject());
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <filesystem>
 
 #include "app/App.h"
+#include "platform/core/Log.h"
+#include "platform/storage/Settings.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -68,6 +70,75 @@ TEST(AppRunTest, HeadlessRunForSomeSecondsExitsZeroAndWritesSavesAndLog) {
     EXPECT_EQ(RunApp(o), 0);
     EXPECT_TRUE(std::filesystem::exists(dir.path() / "settings.db"));
     EXPECT_TRUE(std::filesystem::exists(dir.path() / "monster-game.log"));
+}
+
+}  // namespace
+
+namespace {
+
+// Boots the whole game headless on a fresh data folder and reads back what a fresh
+// installation saves, and which scene it chose.
+TEST(AppRunTest, FreshInstallationBootsIntoTheFirstLevelAndSavesItsDefaults) {
+    TempDir dir;
+    AppOptions o;
+    o.headless = true;
+    o.seconds = 4.0;
+    o.dataDir = dir.path().string();
+    {
+        LogCapture logs;
+        ASSERT_EQ(RunApp(o), 0);
+        EXPECT_TRUE(logs.Contains("Loaded scene \"Boot\""));
+        EXPECT_TRUE(logs.Contains("Loaded scene \"Level_1\""));
+        EXPECT_FALSE(logs.Contains("Loaded scene \"MainMenu\""));
+    }
+    Settings saved;
+    ASSERT_TRUE(saved.Open(dir.file("settings.db")));
+    EXPECT_EQ(saved.GetInt("Coins", -1), 150);
+    EXPECT_EQ(saved.GetInt("CorrectOldSave"), 1);
+    EXPECT_EQ(saved.GetInt("Player_OpenMonsterAlien"), 1);
+    EXPECT_EQ(saved.GetInt("Player_OpenMonsterDragon"), 1) << "unique monsters open at start-up";
+    EXPECT_TRUE(saved.HasKey("Player_DamageWailor"));
+    EXPECT_FALSE(saved.HasKey("countCloseLevels")) << "nothing was played";
+    saved.Close();
+
+    // A player with completed levels starts in the lobby.
+    {
+        Settings s;
+        ASSERT_TRUE(s.Open(dir.file("settings.db")));
+        s.SetInt("countCloseLevels", 3);
+    }
+    LogCapture logs;
+    o.seconds = 1.0;
+    ASSERT_EQ(RunApp(o), 0);
+    EXPECT_TRUE(logs.Contains("Loaded scene \"MainMenu\""));
+}
+
+TEST(AppRunTest, BrokenGameDataFileStopsWithAClearErrorAndKeepsTheSave) {
+    TempDir dir;
+    TempDir assets;
+    {
+        std::FILE* f = std::fopen(assets.file("game.json").c_str(), "w");
+        std::fputs("{\"startHPMonster\": 1, \"nameScens\": [\"A\"], \"monsters\": []}", f);
+        std::fclose(f);
+    }
+    {
+        Settings s;
+        ASSERT_TRUE(s.Open(dir.file("settings.db")));
+        s.SetInt("Coins", 999);
+    }
+    setenv("MG_ASSETS", assets.path().c_str(), 1);
+    AppOptions o;
+    o.headless = true;
+    o.frames = 5;
+    o.dataDir = dir.path().string();
+    LogCapture logs;
+    int code = RunApp(o);
+    unsetenv("MG_ASSETS");
+    EXPECT_EQ(code, 1);
+    EXPECT_TRUE(logs.Contains(LogLevel::Error, "game.json: nameScens"));
+    Settings s;
+    ASSERT_TRUE(s.Open(dir.file("settings.db")));
+    EXPECT_EQ(s.GetInt("Coins"), 999);
 }
 
 }  // namespace
