@@ -76,7 +76,11 @@ class NavMeshAgent;
 struct NavMeshSystemImpl;
 
 // Owns the mesh and the crowd that moves every enabled NavMeshAgent, once a frame in
-// game time. Bakes the mesh when a scene has been built and drops it when the scene goes.
+// game time (agents stand still while the time scale is 0). Bakes the mesh when a scene
+// has been built and drops it when the scene goes; the app creates the system before the
+// first load so it sees that. A system first made later (by the first agent) bakes the
+// loaded scenes at its first update. It never clears Transform::hasChanged, which the
+// physics layer reads to carry kinematic bodies along with the transforms moved here.
 class NavMeshSystem : public EngineSystem {
 public:
     NavMeshSystem();
