@@ -29,5 +29,7 @@ public:
     float CalculateSpeed() const;
 
     void Awake() override;
+    // Takes the scene's joystick when none was set.
+    void Start() override;
     void FixedUpdate() override;
 };

@@ -111,4 +111,7 @@ private:
     int loadFailedToken_ = 0;
     int displayFailedToken_ = 0;
     bool scanned_ = false;
+    // The win sequence asked for an interstitial and waits for its closing or failure;
+    // stray interstitial events at other times must not open the win panel again.
+    bool awaitingInterstitial_ = false;
 };

@@ -17,6 +17,7 @@ public:
     // Keys deflect the stick only while no press is under way.
     bool useKeyboard = true;
     // Optional visuals: the base appears at the press point, the knob follows the finger.
+    // They are shown and hidden, so neither may carry or contain the joystick itself.
     Ref<RectTransform> background;
     Ref<RectTransform> handle;
 
