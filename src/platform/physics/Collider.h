@@ -1,0 +1,110 @@
+// Colliders and the contact records handed to OnCollision*/OnTrigger* callbacks.
+// The shapes live in the physics world; a component only holds its settings.
+#pragma once
+
+#include <span>
+
+#include "platform/core/GameObject.h"
+
+class Rigidbody;
+namespace physics_detail {
+struct ColliderRec;
+class WorldImpl;
+}  // namespace physics_detail
+
+// An axis-aligned box in world space.
+struct Bounds {
+    Vector3 center{0.f};
+    Vector3 extents{0.f};
+
+    Bounds() = default;
+    Bounds(const Vector3& c, const Vector3& size) : center(c), extents(size * 0.5f) {}
+
+    Vector3 size() const { return extents * 2.f; }
+    Vector3 min() const { return center - extents; }
+    Vector3 max() const { return center + extents; }
+    bool Contains(const Vector3& p) const;
+    bool Intersects(const Bounds& other) const;
+    void Encapsulate(const Vector3& p);
+    void Encapsulate(const Bounds& other);
+};
+
+struct ContactPoint {
+    Vector3 point{0.f};
+    // Points away from the other collider, towards the one receiving the callback.
+    Vector3 normal{0.f};
+    // Negative while the shapes overlap.
+    float separation = 0.f;
+    Collider* thisCollider = nullptr;
+    Collider* otherCollider = nullptr;
+};
+
+// What a collision callback is told about the other side. Valid for the duration of
+// the call only: the contact points live in a buffer the world reuses.
+struct Collision {
+    Collider* collider = nullptr;      // the other collider
+    Rigidbody* rigidbody = nullptr;    // its rigidbody, if it has one
+    GameObject* gameObject = nullptr;  // the other collider's object
+    Transform* transform = nullptr;    // the other rigidbody's transform, else the collider's
+    // Velocity of the other body minus this body's, as they were when the contact began this step.
+    Vector3 relativeVelocity{0.f};
+    // Total impulse the solver applied to this side in the step (zero for exits).
+    Vector3 impulse{0.f};
+    std::span<const ContactPoint> contacts;
+
+    int contactCount() const { return static_cast<int>(contacts.size()); }
+    // An empty point when `index` is out of range.
+    ContactPoint GetContact(int index) const;
+};
+
+class Collider : public Component {
+public:
+    enum class Shape { Box, Sphere, Capsule };
+
+    ~Collider() override;
+
+    // Switchable at any time; the change takes effect at the next physics step. Triggers
+    // never push anything; they only report OnTriggerEnter/Stay/Exit.
+    bool isTrigger = false;
+    // In the object's local space (scaled by the transform).
+    Vector3 center{0.f};
+
+    virtual Shape shapeType() const = 0;
+    // The nearest enabled Rigidbody on this object or a parent; none makes a static collider.
+    Rigidbody* attachedRigidbody() const;
+    // World-space box around the shape; empty while the collider is disabled or inactive.
+    Bounds bounds() const;
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+protected:
+    Collider() = default;
+
+private:
+    friend class physics_detail::WorldImpl;
+    physics_detail::ColliderRec* rec_ = nullptr;
+};
+
+class BoxCollider : public Collider {
+public:
+    Vector3 size{1.f};
+    Shape shapeType() const override { return Shape::Box; }
+};
+
+class SphereCollider : public Collider {
+public:
+    float radius = 0.5f;
+    Shape shapeType() const override { return Shape::Sphere; }
+};
+
+class CapsuleCollider : public Collider {
+public:
+    float radius = 0.5f;
+    // End to end, caps included; never less than two radii.
+    float height = 2.f;
+    // Axis of the capsule in local space: 0 = X, 1 = Y, 2 = Z.
+    int direction = 1;
+    Shape shapeType() const override { return Shape::Capsule; }
+};

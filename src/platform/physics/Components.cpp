@@ -1,0 +1,289 @@
+// The component side of physics: colliders, rigidbodies and joints register with the
+// world, and the static Physics API forwards to the current engine's world.
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Log.h"
+#include "platform/physics/PhysicsInternal.h"
+
+using physics_detail::WorldImpl;
+
+// ---------------------------------------------------------------- Bounds, Collision
+
+bool Bounds::Contains(const Vector3& p) const {
+    Vector3 lo = min(), hi = max();
+    return p.x >= lo.x && p.x <= hi.x && p.y >= lo.y && p.y <= hi.y && p.z >= lo.z && p.z <= hi.z;
+}
+
+bool Bounds::Intersects(const Bounds& o) const {
+    Vector3 d = glm::abs(center - o.center);
+    Vector3 e = extents + o.extents;
+    return d.x <= e.x && d.y <= e.y && d.z <= e.z;
+}
+
+void Bounds::Encapsulate(const Vector3& p) {
+    Vector3 lo = glm::min(min(), p), hi = glm::max(max(), p);
+    center = (lo + hi) * 0.5f;
+    extents = (hi - lo) * 0.5f;
+}
+
+void Bounds::Encapsulate(const Bounds& o) {
+    Encapsulate(o.min());
+    Encapsulate(o.max());
+}
+
+ContactPoint Collision::GetContact(int index) const {
+    if (index < 0 || index >= contactCount()) return {};
+    return contacts[static_cast<size_t>(index)];
+}
+
+// ---------------------------------------------------------------- Collider
+
+Collider::~Collider() {
+    // Only reached with a record when OnDestroy never ran; nobody is told then, since the
+    // derived parts of this collider are already gone.
+    if (rec_) rec_->world->ReleaseCollider(*this, false);
+}
+
+void Collider::OnEnable() {
+    if (WorldImpl* w = WorldImpl::Get(true)) w->ColliderEnabled(*this);
+}
+
+void Collider::OnDisable() {
+    if (rec_) rec_->world->ColliderDisabled(*this);
+}
+
+void Collider::OnDestroy() {
+    if (rec_) rec_->world->ReleaseCollider(*this, true);
+}
+
+Rigidbody* Collider::attachedRigidbody() const {
+    for (const Transform* t = &transform(); t; t = t->parent())
+        for (auto& c : t->gameObject().components())
+            if (auto* rb = dynamic_cast<Rigidbody*>(c.get()); rb && rb->alive() && rb->isActiveAndEnabled())
+                return rb;
+    return nullptr;
+}
+
+Bounds Collider::bounds() const {
+    if (!isActiveAndEnabled()) return {};
+    const Transform& t = transform();
+    Vector3 s = glm::abs(t.lossyScale());
+    glm::mat3 r = glm::mat3_cast(t.rotation());
+    glm::mat3 absR(glm::abs(r[0]), glm::abs(r[1]), glm::abs(r[2]));
+    Bounds b;
+    b.center = t.TransformPoint(center);
+    switch (shapeType()) {
+        case Shape::Box: b.extents = absR * (glm::abs(static_cast<const BoxCollider*>(this)->size) * s * 0.5f); break;
+        case Shape::Sphere: {
+            float radius = std::fabs(static_cast<const SphereCollider*>(this)->radius) * std::max({s.x, s.y, s.z});
+            b.extents = Vector3(radius);
+            break;
+        }
+        case Shape::Capsule: {
+            auto* cap = static_cast<const CapsuleCollider*>(this);
+            int dir = std::clamp(cap->direction, 0, 2);
+            float radius = std::fabs(cap->radius) * std::max(s[(dir + 1) % 3], s[(dir + 2) % 3]);
+            float half = std::max(std::fabs(cap->height) * s[dir] * 0.5f, radius);
+            Vector3 axis = glm::abs(r[dir]) * (half - radius);
+            b.extents = axis + Vector3(radius);
+            break;
+        }
+    }
+    return b;
+}
+
+// ---------------------------------------------------------------- Rigidbody
+
+Rigidbody::~Rigidbody() {
+    if (rec_) rec_->world->ReleaseBody(*this);
+}
+
+void Rigidbody::OnEnable() {
+    if (WorldImpl* w = WorldImpl::Get(true)) w->BodyEnabled(*this);
+}
+
+void Rigidbody::OnDisable() {
+    if (rec_) rec_->world->BodyDisabled(*this);
+}
+
+void Rigidbody::OnDestroy() {
+    if (rec_) rec_->world->ReleaseBody(*this);
+}
+
+void Rigidbody::SetVelocity(const Vector3& v) {
+    velocity_ = v;
+    velocitySet_ = true;
+}
+
+void Rigidbody::SetAngularVelocity(const Vector3& w) {
+    angularVelocity_ = w;
+    angularVelocitySet_ = true;
+}
+
+Vector3 Rigidbody::position() const { return transform().position(); }
+Quaternion Rigidbody::rotation() const { return transform().rotation(); }
+
+void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
+    if (!std::isfinite(force.x) || !std::isfinite(force.y) || !std::isfinite(force.z)) {
+        Debug::LogError("AddForce on '" + gameObject().name + "': the force is not a finite vector; ignored");
+        return;
+    }
+    switch (mode) {
+        case ForceMode::Force: pendingForce_ += force; break;
+        case ForceMode::Acceleration: pendingAcceleration_ += force; break;
+        case ForceMode::Impulse: pendingImpulse_ += force; break;
+        case ForceMode::VelocityChange: pendingVelocity_ += force; break;
+    }
+    hasPending_ = true;
+}
+
+void Rigidbody::AddTorque(const Vector3& torque, ForceMode mode) {
+    if (!std::isfinite(torque.x) || !std::isfinite(torque.y) || !std::isfinite(torque.z)) {
+        Debug::LogError("AddTorque on '" + gameObject().name + "': the torque is not a finite vector; ignored");
+        return;
+    }
+    switch (mode) {
+        case ForceMode::Force: pendingTorque_ += torque; break;
+        case ForceMode::Acceleration: pendingAngularAcceleration_ += torque; break;
+        case ForceMode::Impulse: pendingTorqueImpulse_ += torque; break;
+        case ForceMode::VelocityChange: pendingAngularVelocity_ += torque; break;
+    }
+    hasPending_ = true;
+}
+
+void Rigidbody::MovePosition(const Vector3& p) {
+    movePosition_ = p;
+    hasMovePosition_ = true;
+}
+
+void Rigidbody::MoveRotation(const Quaternion& q) {
+    moveRotation_ = q;
+    hasMoveRotation_ = true;
+}
+
+void Rigidbody::Sleep() {
+    sleepRequest_ = 1;
+    velocity_ = angularVelocity_ = Vector3(0.f);
+    velocitySet_ = angularVelocitySet_ = false;
+}
+
+void Rigidbody::WakeUp() { sleepRequest_ = -1; }
+
+bool Rigidbody::IsSleeping() const {
+    if (!rec_ || !rec_->inWorld || rec_->kinematic) return false;
+    return rec_->body->getActivationState() == ISLAND_SLEEPING;
+}
+
+// ---------------------------------------------------------------- Joint
+
+Joint::~Joint() {
+    if (rec_) rec_->world->ReleaseJoint(*this);
+}
+
+void Joint::OnEnable() {
+    if (WorldImpl* w = WorldImpl::Get(true)) w->JointEnabled(*this);
+}
+
+void Joint::OnDisable() {
+    if (rec_) rec_->world->JointDisabled(*this);
+}
+
+void Joint::OnDestroy() {
+    if (rec_) rec_->world->ReleaseJoint(*this);
+}
+
+// ---------------------------------------------------------------- PhysicsWorld
+
+PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<physics_detail::WorldImpl>(*this)) {}
+PhysicsWorld::~PhysicsWorld() = default;
+
+void PhysicsWorld::FixedStep(float dt) { impl_->Step(dt); }
+void PhysicsWorld::AfterFixedStep() { impl_->Deliver(); }
+Vector3 PhysicsWorld::gravity() const { return impl_->gravity(); }
+void PhysicsWorld::SetGravity(const Vector3& g) { impl_->SetGravity(g); }
+void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) { impl_->IgnoreLayerCollision(a, b, ignore); }
+bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const { return impl_->GetIgnoreLayerCollision(a, b); }
+void PhysicsWorld::SyncTransforms() { impl_->SyncTransforms(); }
+int PhysicsWorld::objectCount() const { return impl_->objectCount(); }
+int PhysicsWorld::contactPairCount() const { return impl_->pairCount(); }
+
+bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, RaycastHit* hit,
+                           int layerMask, QueryTriggerInteraction triggers) {
+    bool hitTriggers = triggers == QueryTriggerInteraction::UseGlobal ? queriesHitTriggers
+                                                                      : triggers == QueryTriggerInteraction::Collide;
+    return impl_->Raycast(origin, direction, maxDistance, hit, layerMask, hitTriggers);
+}
+
+int PhysicsWorld::OverlapSphere(const Vector3& center, float radius, int layerMask,
+                                QueryTriggerInteraction triggers, std::vector<Collider*>& results) {
+    bool hitTriggers = triggers == QueryTriggerInteraction::UseGlobal ? queriesHitTriggers
+                                                                      : triggers == QueryTriggerInteraction::Collide;
+    return impl_->OverlapSphere(center, radius, layerMask, hitTriggers, results);
+}
+
+// ---------------------------------------------------------------- Physics
+
+namespace {
+PhysicsWorld* CurrentWorld(const char* what) {
+    Engine* e = Engine::Current();
+    if (!e) {
+        Debug::LogError(std::string("Physics::") + what + ": there is no engine running");
+        return nullptr;
+    }
+    return &e->GetSystem<PhysicsWorld>();
+}
+}  // namespace
+
+Vector3 Physics::gravity() {
+    PhysicsWorld* w = CurrentWorld("gravity");
+    return w ? w->gravity() : Vector3(0.f, -9.81f, 0.f);
+}
+
+void Physics::SetGravity(const Vector3& g) {
+    if (PhysicsWorld* w = CurrentWorld("SetGravity")) w->SetGravity(g);
+}
+
+void Physics::IgnoreLayerCollision(int a, int b, bool ignore) {
+    if (PhysicsWorld* w = CurrentWorld("IgnoreLayerCollision")) w->IgnoreLayerCollision(a, b, ignore);
+}
+
+bool Physics::GetIgnoreLayerCollision(int a, int b) {
+    PhysicsWorld* w = CurrentWorld("GetIgnoreLayerCollision");
+    return w && w->GetIgnoreLayerCollision(a, b);
+}
+
+bool Physics::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, RaycastHit& hit,
+                      int layerMask, QueryTriggerInteraction triggers) {
+    PhysicsWorld* w = CurrentWorld("Raycast");
+    return w && w->Raycast(origin, direction, maxDistance, &hit, layerMask, triggers);
+}
+
+bool Physics::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,
+                      int layerMask, QueryTriggerInteraction triggers) {
+    return Raycast(origin, direction, maxDistance, hit, layerMask, triggers);
+}
+
+bool Physics::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, int layerMask,
+                      QueryTriggerInteraction triggers) {
+    PhysicsWorld* w = CurrentWorld("Raycast");
+    return w && w->Raycast(origin, direction, maxDistance, nullptr, layerMask, triggers);
+}
+
+std::vector<Collider*> Physics::OverlapSphere(const Vector3& center, float radius, int layerMask,
+                                              QueryTriggerInteraction triggers) {
+    std::vector<Collider*> out;
+    OverlapSphereNonAlloc(center, radius, out, layerMask, triggers);
+    return out;
+}
+
+int Physics::OverlapSphereNonAlloc(const Vector3& center, float radius, std::vector<Collider*>& results,
+                                   int layerMask, QueryTriggerInteraction triggers) {
+    results.clear();
+    PhysicsWorld* w = CurrentWorld("OverlapSphere");
+    return w ? w->OverlapSphere(center, radius, layerMask, triggers, results) : 0;
+}
+
+void Physics::SyncTransforms() {
+    if (PhysicsWorld* w = CurrentWorld("SyncTransforms")) w->SyncTransforms();
+}

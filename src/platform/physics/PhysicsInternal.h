@@ -1,0 +1,274 @@
+// Inside of the physics folder only: the Bullet world, the records that tie components
+// to Bullet objects, and the table of touching collider pairs. Game code never sees it.
+#pragma once
+
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/physics/Physics.h"
+
+namespace physics_detail {
+
+inline btVector3 ToBt(const Vector3& v) { return {v.x, v.y, v.z}; }
+inline Vector3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline btQuaternion ToBt(const Quaternion& q) { return {q.x, q.y, q.z, q.w}; }
+inline Quaternion FromBt(const btQuaternion& q) { return Quaternion(q.w(), q.x(), q.y(), q.z()); }
+inline btTransform ToBt(const Vector3& p, const Quaternion& q) { return btTransform(ToBt(q), ToBt(p)); }
+
+class WorldImpl;
+struct BodyRec;
+
+// What a btCollisionObject's user index says its user pointer is.
+enum ObjectKind : int { kNoObject = 0, kBodyObject = 1, kColliderObject = 2 };
+
+struct ShapeParams {
+    Collider::Shape type = Collider::Shape::Box;
+    Vector3 center{0.f};
+    Vector3 size{0.f};
+    Vector3 scale{1.f};
+    float radius = 0.f;
+    float height = 0.f;
+    int direction = 1;
+    bool operator==(const ShapeParams&) const = default;
+};
+
+// One collider as the simulation knows it. Lives from the collider's first OnEnable to
+// its OnDestroy; while registered it is either a child shape of a body, or its own
+// collision object (a static collider, or a trigger riding on a body).
+struct ColliderRec {
+    WorldImpl* world = nullptr;
+    Collider* comp = nullptr;
+    uint32_t id = 0;  // never reused, so pair keys stay unique
+    int listIndex = -1;
+    bool registered = false;
+    bool objectDark = false;  // went dark with its object, so its own object hears nothing
+    bool needsPurge = false;  // its pairs end (exits) at the next flush
+    bool dying = false;
+    bool bindDirty = true;
+
+    bool placed = false;
+    BodyRec* body = nullptr;
+    Ref<Rigidbody> exitBody;  // the body it had before being unbound, for its exit callbacks
+    bool trigger = false;
+    int layer = 0;
+    Transform* parent = nullptr;
+    ShapeParams params;
+    std::unique_ptr<btCollisionShape> shape;
+    std::unique_ptr<btCollisionObject> object;
+    bool inWorld = false;
+    int childIndex = -1;
+    // Relative to the body when attached, world pose when static.
+    Vector3 pos{0.f};
+    Quaternion rot{1.f, 0.f, 0.f, 0.f};
+};
+
+struct BodyRec {
+    WorldImpl* world = nullptr;
+    Rigidbody* comp = nullptr;
+    int listIndex = -1;
+    bool registered = false;
+    bool objectDark = false;
+    bool needsRebuild = true;
+    bool inWorld = false;
+    bool hasSolid = false;
+    uint32_t generation = 0;  // bumps each time the body re-enters the world
+
+    std::unique_ptr<btRigidBody> body;
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btSphereShape> placeholder;
+    std::vector<ColliderRec*> colliders;  // attached, solid and trigger
+    int triggerCount = 0;
+
+    // Settings as last applied to Bullet.
+    bool kinematic = false;
+    bool useGravity = true;
+    float mass = -1.f;
+    float drag = -1.f;
+    float angularDrag = -1.f;
+    int constraints = -1;
+    int layer = 0;
+
+    Vector3 lastPos{0.f};
+    Quaternion lastRot{1.f, 0.f, 0.f, 0.f};
+    Vector3 stepVelocity{0.f};  // velocity entering the last step
+    bool wasActive = false;
+    bool moved = false;
+    int depth = 0;
+};
+
+struct JointRec {
+    WorldImpl* world = nullptr;
+    Joint* comp = nullptr;
+    int listIndex = -1;
+    bool registered = false;
+    std::unique_ptr<btTypedConstraint> constraint;
+    BodyRec* a = nullptr;
+    BodyRec* b = nullptr;
+    uint32_t genA = 0;
+    uint32_t genB = 0;
+};
+
+// A pair of colliders touching as of `seen`.
+struct PairState {
+    static constexpr int kMaxPoints = 4;
+    uint64_t key = 0;
+    ColliderRec* a = nullptr;  // lower id
+    ColliderRec* b = nullptr;
+    bool trigger = false;
+    bool flipExit = false;  // the pair changed kind: the old kind ends first
+    bool active = false;    // a side is awake; sleeping pairs get no Stay
+    bool erase = false;
+    uint32_t born = 0;
+    uint32_t seen = 0;
+    int count = 0;
+    Vector3 point[kMaxPoints];
+    Vector3 normal[kMaxPoints];  // from b towards a
+    float separation[kMaxPoints];
+    Vector3 impulse{0.f};         // on a
+    Vector3 relativeVelocity{0.f};  // b minus a
+};
+
+// Dense pairs with an open-addressing index on the key; no allocation once warm.
+class PairMap {
+public:
+    std::vector<PairState> dense;
+
+    PairMap();
+    int Find(uint64_t key) const;
+    int FindOrInsert(uint64_t key, bool& inserted);
+    void EraseAt(int index);
+    size_t size() const { return dense.size(); }
+
+private:
+    static uint64_t Hash(uint64_t k);
+    void Rehash(size_t slotCount);
+    size_t SlotOf(uint64_t key) const;
+    std::vector<int32_t> slots_;
+    size_t mask_ = 0;
+};
+
+struct PendingExit {
+    ColliderRec* a = nullptr;
+    ColliderRec* b = nullptr;
+    Ref<Rigidbody> bodyA;
+    Ref<Rigidbody> bodyB;
+    bool trigger = false;
+};
+
+class WorldImpl {
+public:
+    explicit WorldImpl(PhysicsWorld& owner);
+    ~WorldImpl();
+
+    static WorldImpl* Get(bool create);
+
+    void ColliderEnabled(Collider& c);
+    void ColliderDisabled(Collider& c);
+    void ReleaseCollider(Collider& c, bool tellOthers);
+    void BodyEnabled(Rigidbody& rb);
+    void BodyDisabled(Rigidbody& rb);
+    void ReleaseBody(Rigidbody& rb);
+    void JointEnabled(Joint& j);
+    void JointDisabled(Joint& j);
+    void ReleaseJoint(Joint& j);
+
+    void Step(float dt);
+    void Deliver();
+    void SyncTransforms();
+
+    Vector3 gravity() const { return gravity_; }
+    void SetGravity(const Vector3& g);
+    void IgnoreLayerCollision(int a, int b, bool ignore);
+    bool GetIgnoreLayerCollision(int a, int b) const;
+    bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, RaycastHit* hit, int layerMask,
+                 bool hitTriggers);
+    int OverlapSphere(const Vector3& center, float radius, int layerMask, bool hitTriggers,
+                      std::vector<Collider*>& results);
+    int objectCount() const { return world_->getNumCollisionObjects(); }
+    int pairCount() const { return static_cast<int>(pairs_.size()); }
+
+    // What the broadphase filter and the queries need to know of a collision object.
+    struct Desc {
+        int layer = 0;
+        BodyRec* owner = nullptr;
+        bool trigger = false;
+        bool isStatic = true;
+        bool isKinematic = false;
+    };
+    bool Describe(const btCollisionObject* o, Desc& d) const;
+    bool ShouldPair(const btCollisionObject* o0, const btCollisionObject* o1) const;
+    static ColliderRec* Resolve(const btCollisionObject* o, int childIndex);
+    bool LayersCollide(int a, int b) const;
+    bool QueryAccepts(const ColliderRec& r, int layerMask, bool hitTriggers) const;
+
+private:
+    enum class FlushMode { Structure, Transforms, Step };
+    void Flush(FlushMode mode, float dt);
+    void Purge();
+    void SyncColliders(FlushMode mode);
+    void SyncBodies(FlushMode mode, float dt);
+    void SyncRidingTriggers();
+    void SyncJoints();
+    void Place(ColliderRec& c, BodyRec* body, bool trigger);
+    void Unplace(ColliderRec& c);
+    void Rebuild(BodyRec& b);
+    void ApplySettings(BodyRec& b, bool force);
+    void ApplyPending(BodyRec& b, float dt);
+    void Teleport(BodyRec& b, const Vector3& p, const Quaternion& q);
+    void AddObject(ColliderRec& c);
+    void RemoveObject(ColliderRec& c);
+    BodyRec* FindBody(const Collider& c) const;
+    void ComputeLocal(ColliderRec& c, const BodyRec& b) const;
+    void RemoveJointConstraint(JointRec& j);
+    void DropJointsOf(BodyRec& b);
+    void RefilterAll();
+
+    void GatherContacts();
+    int Touch(ColliderRec* c0, ColliderRec* c1, bool trigger, bool active);
+    void WriteBack();
+    void DeliverExit(const PendingExit& e);
+    enum class Phase { Enter, Stay, Exit };
+    void DeliverPair(PairState& p, Phase phase, bool trigger);
+    void SendCollision(ColliderRec& self, Rigidbody* selfBody, ColliderRec& other, Rigidbody* otherBody,
+                       const PairState* p, bool selfIsA, Phase phase);
+    void SendTrigger(ColliderRec& self, Rigidbody* selfBody, ColliderRec& other, Phase phase);
+    static bool Receiving(const ColliderRec& r);
+    Rigidbody* BodyOf(const ColliderRec& r) const;
+    void UpdateAabbsForQuery();
+
+    PhysicsWorld& owner_;
+    // Declared first so it outlives the world and broadphase that call it.
+    std::unique_ptr<btOverlapFilterCallback> filter_;
+    std::unique_ptr<btDefaultCollisionConfiguration> config_;
+    std::unique_ptr<btCollisionDispatcher> dispatcher_;
+    std::unique_ptr<btDbvtBroadphase> broadphase_;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
+    std::unique_ptr<btDiscreteDynamicsWorld> world_;
+
+    Vector3 gravity_{0.f, -9.81f, 0.f};
+    uint32_t ignore_[PhysicsWorld::kLayerCount] = {};
+
+    std::vector<ColliderRec*> colliders_;  // registered
+    std::vector<BodyRec*> bodies_;         // registered
+    std::vector<JointRec*> joints_;        // registered
+    std::vector<ColliderRec*> purgeList_;
+    std::vector<std::unique_ptr<btCollisionShape>> retiredShapes_;
+    uint32_t nextId_ = 1;
+
+    PairMap pairs_;
+    std::vector<PendingExit> pendingExits_;
+    std::vector<BodyRec*> writeOrder_;
+    std::vector<ContactPoint> scratch_;
+    uint32_t step_ = 0;
+    bool delivering_ = false;
+    bool structureDirty_ = false;
+    bool bindingsDirty_ = false;
+    bool filterDirty_ = false;
+    bool aabbsStale_ = false;
+    float lastDt_ = 0.02f;
+};
+
+}  // namespace physics_detail

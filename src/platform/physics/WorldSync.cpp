@@ -1,0 +1,995 @@
+// Keeping Bullet in line with the components: registration, binding colliders to their
+// bodies, shapes, settings, poses, pending forces, and the step itself.
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "platform/core/Log.h"
+#include "platform/physics/PhysicsInternal.h"
+
+namespace physics_detail {
+
+namespace {
+
+// Unity-style friction: the two materials average rather than multiply.
+btScalar AverageFriction(const btCollisionObject* a, const btCollisionObject* b) {
+    return (a->getFriction() + b->getFriction()) * btScalar(0.5);
+}
+
+constexpr float kFriction = 0.6f;
+constexpr float kLinearSleep = 0.1f;
+constexpr float kAngularSleep = 0.1f;
+constexpr float kMinDimension = 1e-4f;
+
+class LayerFilter : public btOverlapFilterCallback {
+public:
+    explicit LayerFilter(const WorldImpl& w) : world_(w) {}
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        return world_.ShouldPair(static_cast<const btCollisionObject*>(p0->m_clientObject),
+                                 static_cast<const btCollisionObject*>(p1->m_clientObject));
+    }
+
+private:
+    const WorldImpl& world_;
+};
+
+template <typename T>
+void SwapRemove(std::vector<T*>& list, T* item) {
+    int i = item->listIndex;
+    if (i < 0 || i >= static_cast<int>(list.size()) || list[i] != item) return;
+    list[i] = list.back();
+    list[i]->listIndex = i;
+    list.pop_back();
+    item->listIndex = -1;
+}
+
+float Positive(float v, const char* what, const Collider& c) {
+    if (std::isfinite(v) && v > 0.f) return std::max(v, kMinDimension);
+    Debug::LogWarning(std::string(what) + " of the collider on '" + c.gameObject().name +
+                      "' must be a positive number; using " + std::to_string(kMinDimension));
+    return kMinDimension;
+}
+
+ShapeParams ReadParams(const Collider& c) {
+    ShapeParams p;
+    p.type = c.shapeType();
+    p.center = c.center;
+    p.scale = glm::abs(c.transform().lossyScale());
+    switch (p.type) {
+        case Collider::Shape::Box: p.size = static_cast<const BoxCollider&>(c).size; break;
+        case Collider::Shape::Sphere: p.radius = static_cast<const SphereCollider&>(c).radius; break;
+        case Collider::Shape::Capsule: {
+            auto& cap = static_cast<const CapsuleCollider&>(c);
+            p.radius = cap.radius;
+            p.height = cap.height;
+            p.direction = cap.direction;
+            break;
+        }
+    }
+    return p;
+}
+
+std::unique_ptr<btCollisionShape> MakeShape(const ShapeParams& p, const Collider& c) {
+    const Vector3& s = p.scale;
+    switch (p.type) {
+        case Collider::Shape::Box: {
+            Vector3 he(Positive(std::fabs(p.size.x) * s.x, "size.x", c) * 0.5f,
+                       Positive(std::fabs(p.size.y) * s.y, "size.y", c) * 0.5f,
+                       Positive(std::fabs(p.size.z) * s.z, "size.z", c) * 0.5f);
+            auto box = std::make_unique<btBoxShape>(ToBt(he));
+            // Bullet rounds boxes by their margin; thin boxes keep a margin that fits inside.
+            float smallest = std::min({he.x, he.y, he.z});
+            box->setMargin(std::min(0.04f, smallest * 0.5f));
+            return box;
+        }
+        case Collider::Shape::Sphere: {
+            float r = Positive(std::fabs(p.radius) * std::max({s.x, s.y, s.z}), "radius", c);
+            return std::make_unique<btSphereShape>(r);
+        }
+        case Collider::Shape::Capsule: {
+            int dir = std::clamp(p.direction, 0, 2);
+            float along = s[dir];
+            float across = std::max(s[(dir + 1) % 3], s[(dir + 2) % 3]);
+            float r = Positive(std::fabs(p.radius) * across, "radius", c);
+            float h = std::max(std::fabs(p.height) * along, 2.f * r);
+            float cylinder = h - 2.f * r;
+            if (dir == 0) return std::make_unique<btCapsuleShapeX>(r, cylinder);
+            if (dir == 2) return std::make_unique<btCapsuleShapeZ>(r, cylinder);
+            return std::make_unique<btCapsuleShape>(r, cylinder);
+        }
+    }
+    return std::make_unique<btSphereShape>(0.5f);
+}
+
+// Per-step damping that matches v *= 1 / (1 + drag * dt) over a step of dt.
+float BulletDamping(float drag, float dt) {
+    if (!(drag > 0.f) || !(dt > 0.f)) return 0.f;
+    float perStep = 1.f / (1.f + drag * dt);
+    return std::clamp(1.f - std::pow(perStep, 1.f / dt), 0.f, 1.f);
+}
+
+btVector3 Factors(int constraints, int firstBit) {
+    return btVector3((constraints & (1 << firstBit)) ? 0.f : 1.f, (constraints & (1 << (firstBit + 1))) ? 0.f : 1.f,
+                     (constraints & (1 << (firstBit + 2))) ? 0.f : 1.f);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- setup
+
+WorldImpl::WorldImpl(PhysicsWorld& owner) : owner_(owner) {
+    gCalculateCombinedFrictionCallback = &AverageFriction;
+    config_ = std::make_unique<btDefaultCollisionConfiguration>();
+    dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
+    broadphase_ = std::make_unique<btDbvtBroadphase>();
+    solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
+    world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+                                                       config_.get());
+    world_->setGravity(ToBt(gravity_));
+    // Static colliders only get new bounds when they move, which the sync notices.
+    world_->setForceUpdateAllAabbs(false);
+    filter_ = std::make_unique<LayerFilter>(*this);
+    world_->getPairCache()->setOverlapFilterCallback(filter_.get());
+    scratch_.resize(PairState::kMaxPoints);
+    colliders_.reserve(256);
+    bodies_.reserve(256);
+    writeOrder_.reserve(256);
+    pendingExits_.reserve(64);
+}
+
+WorldImpl::~WorldImpl() {
+    // Objects normally release everything before the systems go; whatever is left is
+    // cut loose here so no component points into a dead world.
+    for (JointRec* j : joints_) RemoveJointConstraint(*j);
+    for (ColliderRec* c : colliders_) {
+        if (c->inWorld) world_->removeCollisionObject(c->object.get());
+        c->inWorld = false;
+        if (c->comp) c->comp->rec_ = nullptr;
+        delete c;
+    }
+    for (BodyRec* b : bodies_) {
+        if (b->inWorld) world_->removeRigidBody(b->body.get());
+        if (b->comp) b->comp->rec_ = nullptr;
+        delete b;
+    }
+    for (JointRec* j : joints_) {
+        if (j->comp) j->comp->rec_ = nullptr;
+        delete j;
+    }
+}
+
+WorldImpl* WorldImpl::Get(bool create) {
+    Engine* e = Engine::Current();
+    if (!e) return nullptr;
+    if (create) return &e->GetSystem<PhysicsWorld>().impl();
+    PhysicsWorld* w = e->FindSystem<PhysicsWorld>();
+    return w ? &w->impl() : nullptr;
+}
+
+void WorldImpl::SetGravity(const Vector3& g) {
+    gravity_ = g;
+    world_->setGravity(ToBt(g));
+    for (BodyRec* b : bodies_) {
+        if (!b->inWorld || b->kinematic || !b->useGravity) continue;
+        b->body->setGravity(ToBt(g));
+        b->body->activate(true);
+    }
+}
+
+bool WorldImpl::LayersCollide(int a, int b) const {
+    if (a < 0 || a >= PhysicsWorld::kLayerCount) a = 0;
+    if (b < 0 || b >= PhysicsWorld::kLayerCount) b = 0;
+    return (ignore_[a] & (1u << b)) == 0;
+}
+
+void WorldImpl::IgnoreLayerCollision(int a, int b, bool ignore) {
+    if (a < 0 || a >= PhysicsWorld::kLayerCount || b < 0 || b >= PhysicsWorld::kLayerCount) {
+        Debug::LogError("IgnoreLayerCollision: layers must be 0 to 31, got " + std::to_string(a) + " and " +
+                        std::to_string(b));
+        return;
+    }
+    if (GetIgnoreLayerCollision(a, b) == ignore) return;
+    if (ignore) {
+        ignore_[a] |= 1u << b;
+        ignore_[b] |= 1u << a;
+    } else {
+        ignore_[a] &= ~(1u << b);
+        ignore_[b] &= ~(1u << a);
+    }
+    filterDirty_ = true;
+    structureDirty_ = true;
+}
+
+bool WorldImpl::GetIgnoreLayerCollision(int a, int b) const {
+    if (a < 0 || a >= PhysicsWorld::kLayerCount || b < 0 || b >= PhysicsWorld::kLayerCount) return false;
+    return (ignore_[a] & (1u << b)) != 0;
+}
+
+// ---------------------------------------------------------------- filtering
+
+bool WorldImpl::Describe(const btCollisionObject* o, Desc& d) const {
+    switch (o->getUserIndex()) {
+        case kBodyObject: {
+            auto* b = static_cast<BodyRec*>(o->getUserPointer());
+            if (!b || !b->hasSolid) return false;
+            d.layer = b->layer;
+            d.owner = b;
+            d.trigger = false;
+            d.isStatic = false;
+            d.isKinematic = b->kinematic;
+            return true;
+        }
+        case kColliderObject: {
+            auto* c = static_cast<ColliderRec*>(o->getUserPointer());
+            if (!c) return false;
+            d.layer = c->layer;
+            d.owner = c->body;
+            d.trigger = c->trigger;
+            d.isStatic = c->body == nullptr;
+            d.isKinematic = c->body && c->body->kinematic;
+            return true;
+        }
+        default: return false;
+    }
+}
+
+bool WorldImpl::ShouldPair(const btCollisionObject* o0, const btCollisionObject* o1) const {
+    Desc d0, d1;
+    if (!Describe(o0, d0) || !Describe(o1, d1)) return false;
+    if (d0.owner && d0.owner == d1.owner) return false;
+    bool dynamic0 = !d0.isStatic && !d0.isKinematic;
+    bool dynamic1 = !d1.isStatic && !d1.isKinematic;
+    if (!dynamic0 && !dynamic1) {
+        // Without a dynamic body only a trigger on a kinematic body has anything to report.
+        if (!d0.trigger && !d1.trigger) return false;
+        if (d0.isStatic && d1.isStatic) return false;
+    }
+    return LayersCollide(d0.layer, d1.layer);
+}
+
+ColliderRec* WorldImpl::Resolve(const btCollisionObject* o, int childIndex) {
+    const btCollisionShape* shape = o->getCollisionShape();
+    if (!shape) return nullptr;
+    if (shape->isCompound()) {
+        auto* compound = static_cast<const btCompoundShape*>(shape);
+        if (childIndex < 0 || childIndex >= compound->getNumChildShapes()) return nullptr;
+        return static_cast<ColliderRec*>(compound->getChildShape(childIndex)->getUserPointer());
+    }
+    return static_cast<ColliderRec*>(shape->getUserPointer());
+}
+
+// ---------------------------------------------------------------- registration
+
+void WorldImpl::ColliderEnabled(Collider& comp) {
+    ColliderRec* c = comp.rec_;
+    if (!c) {
+        c = new ColliderRec();
+        c->world = this;
+        c->comp = &comp;
+        c->id = nextId_++;
+        comp.rec_ = c;
+    }
+    if (c->registered) return;
+    c->registered = true;
+    c->objectDark = false;
+    c->bindDirty = true;
+    c->listIndex = static_cast<int>(colliders_.size());
+    colliders_.push_back(c);
+    structureDirty_ = true;
+}
+
+void WorldImpl::ColliderDisabled(Collider& comp) {
+    ColliderRec* c = comp.rec_;
+    if (!c || !c->registered) return;
+    c->registered = false;
+    // Still enabled means the object itself went dark (deactivated or being destroyed).
+    c->objectDark = comp.enabled();
+    if (c->body) c->exitBody = Ref<Rigidbody>(c->body->comp);
+    Unplace(*c);
+    SwapRemove(colliders_, c);
+    if (!c->needsPurge) {
+        c->needsPurge = true;
+        purgeList_.push_back(c);
+    }
+    structureDirty_ = true;
+}
+
+void WorldImpl::ReleaseCollider(Collider& comp, bool tellOthers) {
+    ColliderRec* c = comp.rec_;
+    if (!c) return;
+    ColliderDisabled(comp);
+    c->dying = true;
+    std::erase(purgeList_, c);
+
+    // The other sides hear of the end now, while the collider still exists.
+    std::vector<PendingExit> exits;
+    for (auto& e : pendingExits_)
+        if (e.a == c || e.b == c) exits.push_back(e);
+    std::erase_if(pendingExits_, [c](const PendingExit& e) { return e.a == c || e.b == c; });
+    for (int i = static_cast<int>(pairs_.size()) - 1; i >= 0; --i) {
+        PairState& p = pairs_.dense[i];
+        if (p.a != c && p.b != c) continue;
+        PendingExit e;
+        e.a = p.a;
+        e.b = p.b;
+        e.bodyA = Ref<Rigidbody>(BodyOf(*p.a));
+        e.bodyB = Ref<Rigidbody>(BodyOf(*p.b));
+        e.trigger = p.trigger;
+        exits.push_back(e);
+        pairs_.EraseAt(i);
+    }
+    if (tellOthers)
+        for (const PendingExit& e : exits) DeliverExit(e);
+
+    if (c->shape) {
+        c->shape->setUserPointer(nullptr);
+        retiredShapes_.push_back(std::move(c->shape));
+    }
+    if (c->object) c->object->setUserPointer(nullptr);
+    comp.rec_ = nullptr;
+    delete c;
+}
+
+void WorldImpl::BodyEnabled(Rigidbody& comp) {
+    BodyRec* b = comp.rec_;
+    if (!b) {
+        b = new BodyRec();
+        b->world = this;
+        b->comp = &comp;
+        comp.rec_ = b;
+    }
+    if (b->registered) return;
+    b->registered = true;
+    b->objectDark = false;
+    b->needsRebuild = true;
+    b->listIndex = static_cast<int>(bodies_.size());
+    bodies_.push_back(b);
+    // A body starts from rest; requests made while it was away are dropped.
+    comp.velocity_ = comp.angularVelocity_ = Vector3(0.f);
+    comp.velocitySet_ = comp.angularVelocitySet_ = false;
+    comp.hasPending_ = comp.hasMovePosition_ = comp.hasMoveRotation_ = false;
+    comp.sleepRequest_ = 0;
+    bindingsDirty_ = true;
+    structureDirty_ = true;
+}
+
+void WorldImpl::BodyDisabled(Rigidbody& comp) {
+    BodyRec* b = comp.rec_;
+    if (!b || !b->registered) return;
+    b->registered = false;
+    b->objectDark = comp.enabled();
+    DropJointsOf(*b);
+    if (b->inWorld) world_->removeRigidBody(b->body.get());
+    b->inWorld = false;
+    // Its colliders become static, or join a body further up, at the next flush.
+    std::vector<ColliderRec*> attached;
+    attached.swap(b->colliders);
+    for (ColliderRec* c : attached) {
+        c->exitBody = Ref<Rigidbody>(&comp);
+        if (c->inWorld) RemoveObject(*c);
+        c->body = nullptr;
+        c->placed = false;
+        c->childIndex = -1;
+        c->bindDirty = true;
+    }
+    b->triggerCount = 0;
+    b->needsRebuild = true;
+    SwapRemove(bodies_, b);
+    comp.velocity_ = comp.angularVelocity_ = Vector3(0.f);
+    bindingsDirty_ = true;
+    structureDirty_ = true;
+}
+
+void WorldImpl::ReleaseBody(Rigidbody& comp) {
+    BodyRec* b = comp.rec_;
+    if (!b) return;
+    BodyDisabled(comp);
+    if (b->body) b->body->setUserPointer(nullptr);
+    if (b->compound) retiredShapes_.push_back(std::move(b->compound));
+    if (b->placeholder) retiredShapes_.push_back(std::move(b->placeholder));
+    comp.rec_ = nullptr;
+    delete b;
+}
+
+void WorldImpl::JointEnabled(Joint& comp) {
+    JointRec* j = comp.rec_;
+    if (!j) {
+        j = new JointRec();
+        j->world = this;
+        j->comp = &comp;
+        comp.rec_ = j;
+    }
+    if (j->registered) return;
+    j->registered = true;
+    j->listIndex = static_cast<int>(joints_.size());
+    joints_.push_back(j);
+    structureDirty_ = true;
+}
+
+void WorldImpl::JointDisabled(Joint& comp) {
+    JointRec* j = comp.rec_;
+    if (!j || !j->registered) return;
+    j->registered = false;
+    RemoveJointConstraint(*j);
+    SwapRemove(joints_, j);
+}
+
+void WorldImpl::ReleaseJoint(Joint& comp) {
+    JointRec* j = comp.rec_;
+    if (!j) return;
+    JointDisabled(comp);
+    comp.rec_ = nullptr;
+    delete j;
+}
+
+// ---------------------------------------------------------------- placement
+
+BodyRec* WorldImpl::FindBody(const Collider& c) const {
+    for (const Transform* t = &c.transform(); t; t = t->parent()) {
+        for (auto& comp : t->gameObject().components()) {
+            auto* rb = dynamic_cast<Rigidbody*>(comp.get());
+            if (rb && rb->alive() && rb->rec_ && rb->rec_->registered) return rb->rec_;
+        }
+    }
+    return nullptr;
+}
+
+void WorldImpl::ComputeLocal(ColliderRec& c, const BodyRec& b) const {
+    const Transform& ct = c.comp->transform();
+    if (&ct == &b.comp->transform()) {
+        c.pos = c.params.scale * c.params.center;
+        c.rot = QuatMath::identity;
+        return;
+    }
+    const Transform& bt = b.comp->transform();
+    Quaternion inv = glm::inverse(bt.rotation());
+    c.pos = inv * (ct.TransformPoint(c.params.center) - bt.position());
+    c.rot = glm::normalize(inv * ct.rotation());
+}
+
+void WorldImpl::AddObject(ColliderRec& c) {
+    if (c.inWorld) return;
+    btCollisionObject* o = c.object.get();
+    int flags = btCollisionObject::CF_NO_CONTACT_RESPONSE * (c.trigger ? 1 : 0);
+    if (c.body) {
+        // A trigger riding on a body: moved by the sync, always awake so it keeps testing.
+        o->setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
+        o->forceActivationState(DISABLE_DEACTIVATION);
+    } else {
+        o->setCollisionFlags(flags | btCollisionObject::CF_STATIC_OBJECT);
+        // As Bullet does for static rigid bodies: static never counts as awake.
+        o->forceActivationState(ISLAND_SLEEPING);
+    }
+    world_->addCollisionObject(o);
+    c.inWorld = true;
+}
+
+void WorldImpl::RemoveObject(ColliderRec& c) {
+    if (!c.inWorld) return;
+    world_->removeCollisionObject(c.object.get());
+    c.inWorld = false;
+}
+
+void WorldImpl::Place(ColliderRec& c, BodyRec* body, bool trigger) {
+    c.trigger = trigger;
+    c.body = body;
+    c.placed = true;
+    c.exitBody.reset();
+    c.layer = c.comp->gameObject().layer;
+    if (body) {
+        body->colliders.push_back(&c);
+        body->needsRebuild = true;
+        if (trigger) ++body->triggerCount;
+        ComputeLocal(c, *body);
+    } else {
+        c.pos = c.comp->transform().TransformPoint(c.params.center);
+        c.rot = c.comp->transform().rotation();
+    }
+    bool ownObject = !body || trigger;
+    if (!ownObject) return;
+    if (!c.object) {
+        c.object = std::make_unique<btCollisionObject>();
+        c.object->setUserIndex(kColliderObject);
+        c.object->setUserPointer(&c);
+        c.object->setFriction(kFriction);
+    }
+    c.object->setCollisionShape(c.shape.get());
+    if (body) {
+        const btTransform& bw = body->body ? body->body->getWorldTransform()
+                                           : ToBt(body->comp->transform().position(), body->comp->transform().rotation());
+        c.object->setWorldTransform(bw * ToBt(c.pos, c.rot));
+    } else {
+        c.object->setWorldTransform(ToBt(c.pos, c.rot));
+    }
+    AddObject(c);
+}
+
+void WorldImpl::Unplace(ColliderRec& c) {
+    if (!c.placed) return;
+    if (c.body) {
+        std::erase(c.body->colliders, &c);
+        if (c.trigger) --c.body->triggerCount;
+        c.body->needsRebuild = true;
+    }
+    RemoveObject(c);
+    c.body = nullptr;
+    c.placed = false;
+    c.childIndex = -1;
+}
+
+// ---------------------------------------------------------------- flush
+
+void WorldImpl::Flush(FlushMode mode, float dt) {
+    if (!delivering_ && !purgeList_.empty()) Purge();
+    if (filterDirty_) RefilterAll();
+    SyncColliders(mode);
+    SyncBodies(mode, dt);
+    SyncRidingTriggers();
+    SyncJoints();
+    retiredShapes_.clear();
+    bindingsDirty_ = false;
+    structureDirty_ = false;
+    aabbsStale_ = true;
+}
+
+void WorldImpl::RefilterAll() {
+    filterDirty_ = false;
+    for (ColliderRec* c : colliders_)
+        if (c->inWorld) {
+            RemoveObject(*c);
+            AddObject(*c);
+        }
+    for (BodyRec* b : bodies_) b->needsRebuild = true;
+}
+
+void WorldImpl::Purge() {
+    for (size_t i = 0; i < pairs_.size(); ++i) {
+        PairState& p = pairs_.dense[i];
+        if (!p.a->needsPurge && !p.b->needsPurge) continue;
+        PendingExit e;
+        e.a = p.a;
+        e.b = p.b;
+        e.bodyA = Ref<Rigidbody>(BodyOf(*p.a));
+        e.bodyB = Ref<Rigidbody>(BodyOf(*p.b));
+        e.trigger = p.trigger;
+        pendingExits_.push_back(e);
+        p.erase = true;
+    }
+    for (int i = static_cast<int>(pairs_.size()) - 1; i >= 0; --i)
+        if (pairs_.dense[i].erase) pairs_.EraseAt(i);
+    for (ColliderRec* c : purgeList_) c->needsPurge = false;
+    purgeList_.clear();
+}
+
+void WorldImpl::SyncColliders(FlushMode mode) {
+    for (size_t i = 0; i < colliders_.size(); ++i) {
+        ColliderRec& c = *colliders_[i];
+        Collider& comp = *c.comp;
+        Transform& t = comp.transform();
+
+        bool rebind = bindingsDirty_ || c.bindDirty || !c.placed || t.parent() != c.parent;
+        if (!rebind && c.body && !t.IsChildOf(c.body->comp->transform())) rebind = true;
+        BodyRec* want = rebind ? FindBody(comp) : c.body;
+        bool trigger = comp.isTrigger;
+        ShapeParams params = ReadParams(comp);
+        bool shapeChanged = !c.shape || !(params == c.params);
+        int layer = comp.gameObject().layer;
+
+        if (want != c.body || trigger != c.trigger || shapeChanged || !c.placed) {
+            Unplace(c);
+            if (shapeChanged) {
+                if (c.shape) {
+                    c.shape->setUserPointer(nullptr);
+                    retiredShapes_.push_back(std::move(c.shape));
+                }
+                c.params = params;
+                c.shape = MakeShape(params, comp);
+                c.shape->setUserPointer(&c);
+            }
+            Place(c, want, trigger);
+        } else if (layer != c.layer) {
+            c.layer = layer;
+            if (c.inWorld) {
+                RemoveObject(c);
+                AddObject(c);
+            }
+        } else if (mode != FlushMode::Structure) {
+            if (!c.body) {
+                Vector3 p = t.TransformPoint(c.params.center);
+                Quaternion q = t.rotation();
+                if (p != c.pos || q != c.rot) {
+                    c.pos = p;
+                    c.rot = q;
+                    c.object->setWorldTransform(ToBt(p, q));
+                    world_->updateSingleAabb(c.object.get());
+                }
+            } else if (&t != &c.body->comp->transform()) {
+                Vector3 oldPos = c.pos;
+                Quaternion oldRot = c.rot;
+                ComputeLocal(c, *c.body);
+                if ((oldPos != c.pos || oldRot != c.rot) && !c.trigger && !c.body->needsRebuild &&
+                    c.body->compound && c.childIndex >= 0) {
+                    c.body->compound->updateChildTransform(c.childIndex, ToBt(c.pos, c.rot), true);
+                    if (c.body->inWorld) world_->updateSingleAabb(c.body->body.get());
+                }
+            }
+        }
+        c.parent = t.parent();
+        c.bindDirty = false;
+    }
+}
+
+void WorldImpl::SyncBodies(FlushMode mode, float dt) {
+    for (size_t i = 0; i < bodies_.size(); ++i) {
+        BodyRec& b = *bodies_[i];
+        Rigidbody& rb = *b.comp;
+        if (rb.isKinematic != b.kinematic || rb.gameObject().layer != b.layer) b.needsRebuild = true;
+        if (b.needsRebuild) {
+            Rebuild(b);
+        } else {
+            ApplySettings(b, false);
+        }
+        if (mode == FlushMode::Structure) continue;
+        Transform& t = rb.transform();
+        Vector3 p = t.position();
+        Quaternion q = t.rotation();
+        if (p != b.lastPos || q != b.lastRot) Teleport(b, p, q);
+        if (mode == FlushMode::Step) ApplyPending(b, dt);
+    }
+}
+
+void WorldImpl::Teleport(BodyRec& b, const Vector3& p, const Quaternion& q) {
+    btTransform tr = ToBt(p, glm::normalize(q));
+    b.body->setWorldTransform(tr);
+    b.body->setInterpolationWorldTransform(tr);
+    b.lastPos = p;
+    b.lastRot = q;
+    if (b.kinematic) {
+        b.body->setLinearVelocity(btVector3(0, 0, 0));
+        b.body->setAngularVelocity(btVector3(0, 0, 0));
+        b.body->setInterpolationLinearVelocity(btVector3(0, 0, 0));
+        b.body->setInterpolationAngularVelocity(btVector3(0, 0, 0));
+    } else {
+        b.body->updateInertiaTensor();
+        b.body->activate(true);
+    }
+    if (b.inWorld) world_->updateSingleAabb(b.body.get());
+}
+
+void WorldImpl::Rebuild(BodyRec& b) {
+    Rigidbody& rb = *b.comp;
+    btVector3 keepLinear(0, 0, 0), keepAngular(0, 0, 0);
+    bool wasDynamic = b.body && b.inWorld && !b.kinematic;
+    if (wasDynamic) {
+        keepLinear = b.body->getLinearVelocity();
+        keepAngular = b.body->getAngularVelocity();
+    }
+    if (b.inWorld) world_->removeRigidBody(b.body.get());
+    b.inWorld = false;
+
+    // Shape: the single collider itself when it sits at the body's origin, else a compound.
+    std::vector<ColliderRec*> solids;
+    for (ColliderRec* c : b.colliders)
+        if (!c->trigger) solids.push_back(c);
+    b.hasSolid = !solids.empty();
+    btCollisionShape* shape = nullptr;
+    if (b.compound) retiredShapes_.push_back(std::move(b.compound));
+    if (solids.size() == 1 && &solids[0]->comp->transform() == &rb.transform() &&
+        solids[0]->params.center == Vector3(0.f)) {
+        shape = solids[0]->shape.get();
+        solids[0]->childIndex = -1;
+    } else if (!solids.empty()) {
+        b.compound = std::make_unique<btCompoundShape>(true, static_cast<int>(solids.size()));
+        for (size_t k = 0; k < solids.size(); ++k) {
+            ComputeLocal(*solids[k], b);
+            b.compound->addChildShape(ToBt(solids[k]->pos, solids[k]->rot), solids[k]->shape.get());
+            solids[k]->childIndex = static_cast<int>(k);
+        }
+        shape = b.compound.get();
+    } else {
+        if (!b.placeholder) b.placeholder = std::make_unique<btSphereShape>(0.5f);
+        shape = b.placeholder.get();
+    }
+
+    if (!b.body) {
+        btRigidBody::btRigidBodyConstructionInfo info(1.f, nullptr, shape, btVector3(1, 1, 1));
+        info.m_friction = kFriction;
+        info.m_restitution = 0.f;
+        info.m_linearSleepingThreshold = kLinearSleep;
+        info.m_angularSleepingThreshold = kAngularSleep;
+        b.body = std::make_unique<btRigidBody>(info);
+        b.body->setUserIndex(kBodyObject);
+        b.body->setUserPointer(&b);
+    } else {
+        b.body->setCollisionShape(shape);
+    }
+
+    bool switched = b.kinematic != rb.isKinematic;
+    b.kinematic = rb.isKinematic;
+    b.layer = rb.gameObject().layer;
+    ApplySettings(b, true);
+
+    Transform& t = rb.transform();
+    Teleport(b, t.position(), t.rotation());
+    world_->addRigidBody(b.body.get());
+    b.inWorld = true;
+    ApplySettings(b, true);  // gravity is reset by addRigidBody
+    if (!b.kinematic) {
+        if (wasDynamic && !switched) {
+            b.body->setLinearVelocity(keepLinear);
+            b.body->setAngularVelocity(keepAngular);
+        } else {
+            // A body that starts (or stops being kinematic) starts from rest, unless game
+            // code has just set a velocity for it, which the pending step applies.
+            b.body->setLinearVelocity(btVector3(0, 0, 0));
+            b.body->setAngularVelocity(btVector3(0, 0, 0));
+            if (!rb.velocitySet_) rb.velocity_ = Vector3(0.f);
+            if (!rb.angularVelocitySet_) rb.angularVelocity_ = Vector3(0.f);
+        }
+        b.body->activate(true);
+        b.wasActive = true;
+    } else {
+        rb.velocity_ = rb.angularVelocity_ = Vector3(0.f);
+    }
+    b.stepVelocity = FromBt(b.body->getLinearVelocity());
+    ++b.generation;
+    b.needsRebuild = false;
+
+    // Its riding triggers are filtered by the body's kind, which may have changed.
+    for (ColliderRec* c : b.colliders)
+        if (c->trigger && c->inWorld) {
+            RemoveObject(*c);
+            AddObject(*c);
+        }
+}
+
+void WorldImpl::ApplySettings(BodyRec& b, bool force) {
+    Rigidbody& rb = *b.comp;
+    btRigidBody& body = *b.body;
+    float mass = std::max(std::isfinite(rb.mass) ? rb.mass : 1.f, 1e-7f);
+    int constraints = static_cast<int>(rb.constraints);
+    if (force || mass != b.mass) {
+        b.mass = mass;
+        if (b.kinematic) {
+            body.setMassProps(0.f, btVector3(0, 0, 0));
+            body.setCollisionFlags((body.getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
+                                   btCollisionObject::CF_KINEMATIC_OBJECT);
+            body.forceActivationState(DISABLE_DEACTIVATION);
+        } else {
+            btVector3 inertia(0, 0, 0);
+            body.getCollisionShape()->calculateLocalInertia(mass, inertia);
+            body.setCollisionFlags(body.getCollisionFlags() &
+                                   ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT));
+            body.setMassProps(mass, inertia);
+            if (body.getActivationState() == DISABLE_DEACTIVATION) body.forceActivationState(ACTIVE_TAG);
+            body.setDeactivationTime(0.f);
+        }
+        body.updateInertiaTensor();
+    }
+    if (force || rb.useGravity != b.useGravity) {
+        b.useGravity = rb.useGravity;
+        if (b.useGravity) {
+            body.setFlags(body.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+            body.setGravity(ToBt(gravity_));
+        } else {
+            body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+            body.setGravity(btVector3(0, 0, 0));
+        }
+        if (!force) body.activate(true);
+    }
+    if (force || rb.drag != b.drag || rb.angularDrag != b.angularDrag) {
+        b.drag = rb.drag;
+        b.angularDrag = rb.angularDrag;
+        body.setDamping(BulletDamping(rb.drag, lastDt_), BulletDamping(rb.angularDrag, lastDt_));
+    }
+    if (force || constraints != b.constraints) {
+        b.constraints = constraints;
+        body.setLinearFactor(Factors(constraints, 1));
+        body.setAngularFactor(Factors(constraints, 4));
+    }
+}
+
+void WorldImpl::ApplyPending(BodyRec& b, float dt) {
+    Rigidbody& rb = *b.comp;
+    btRigidBody& body = *b.body;
+    if (b.kinematic) {
+        if (rb.hasMovePosition_ || rb.hasMoveRotation_) {
+            btTransform tr = body.getWorldTransform();
+            if (rb.hasMovePosition_) tr.setOrigin(ToBt(rb.movePosition_));
+            if (rb.hasMoveRotation_) tr.setRotation(ToBt(glm::normalize(rb.moveRotation_)));
+            // Only the target moves; Bullet derives the velocity that carries it there.
+            body.setWorldTransform(tr);
+            b.moved = true;
+        }
+    } else {
+        if (rb.hasMovePosition_ || rb.hasMoveRotation_) {
+            Vector3 p = rb.hasMovePosition_ ? rb.movePosition_ : FromBt(body.getWorldTransform().getOrigin());
+            Quaternion q = rb.hasMoveRotation_ ? rb.moveRotation_ : FromBt(body.getWorldTransform().getRotation());
+            Teleport(b, p, q);
+            b.lastPos = rb.transform().position();
+            b.lastRot = rb.transform().rotation();
+            b.moved = true;  // the transform follows after the step
+        }
+        if (rb.sleepRequest_ > 0) {
+            body.setLinearVelocity(btVector3(0, 0, 0));
+            body.setAngularVelocity(btVector3(0, 0, 0));
+            body.setActivationState(ISLAND_SLEEPING);
+        }
+        if (rb.velocitySet_) {
+            body.setLinearVelocity(ToBt(rb.velocity_) * body.getLinearFactor());
+            body.activate(true);
+        }
+        if (rb.angularVelocitySet_) {
+            body.setAngularVelocity(ToBt(rb.angularVelocity_) * body.getAngularFactor());
+            body.activate(true);
+        }
+        if (rb.hasPending_) {
+            body.applyCentralImpulse(ToBt(rb.pendingImpulse_ + rb.pendingForce_ * dt));
+            Vector3 dv = rb.pendingVelocity_ + rb.pendingAcceleration_ * dt;
+            body.setLinearVelocity(body.getLinearVelocity() + ToBt(dv) * body.getLinearFactor());
+            body.applyTorqueImpulse(ToBt(rb.pendingTorqueImpulse_ + rb.pendingTorque_ * dt));
+            Vector3 dw = rb.pendingAngularVelocity_ + rb.pendingAngularAcceleration_ * dt;
+            body.setAngularVelocity(body.getAngularVelocity() + ToBt(dw) * body.getAngularFactor());
+            body.activate(true);
+        }
+        if (rb.sleepRequest_ < 0) body.activate(true);
+        b.stepVelocity = FromBt(body.getLinearVelocity());
+    }
+    rb.velocitySet_ = rb.angularVelocitySet_ = false;
+    rb.hasMovePosition_ = rb.hasMoveRotation_ = false;
+    rb.sleepRequest_ = 0;
+    if (rb.hasPending_) {
+        rb.hasPending_ = false;
+        rb.pendingImpulse_ = rb.pendingForce_ = rb.pendingVelocity_ = rb.pendingAcceleration_ = Vector3(0.f);
+        rb.pendingTorqueImpulse_ = rb.pendingTorque_ = Vector3(0.f);
+        rb.pendingAngularVelocity_ = rb.pendingAngularAcceleration_ = Vector3(0.f);
+    }
+}
+
+void WorldImpl::SyncRidingTriggers() {
+    for (BodyRec* b : bodies_) {
+        if (b->triggerCount == 0) continue;
+        const btTransform& bw = b->body->getWorldTransform();
+        for (ColliderRec* c : b->colliders)
+            if (c->trigger && c->object) c->object->setWorldTransform(bw * ToBt(c->pos, c->rot));
+    }
+}
+
+// ---------------------------------------------------------------- joints
+
+void WorldImpl::RemoveJointConstraint(JointRec& j) {
+    if (!j.constraint) return;
+    world_->removeConstraint(j.constraint.get());
+    j.constraint.reset();
+    j.a = j.b = nullptr;
+}
+
+void WorldImpl::DropJointsOf(BodyRec& b) {
+    for (JointRec* j : joints_)
+        if (j->a == &b || j->b == &b) RemoveJointConstraint(*j);
+}
+
+void WorldImpl::SyncJoints() {
+    for (JointRec* j : joints_) {
+        Joint& comp = *j->comp;
+        Rigidbody* own = comp.GetComponent<Rigidbody>();
+        BodyRec* a = own && own->rec_ && own->rec_->inWorld ? own->rec_ : nullptr;
+        Rigidbody* other = comp.connectedBody.get();
+        BodyRec* b = other && other->rec_ && other->rec_->inWorld ? other->rec_ : nullptr;
+        bool valid = a && (!other || b) && a != b;
+        if (j->constraint && (!valid || a != j->a || b != j->b || a->generation != j->genA ||
+                              (b && b->generation != j->genB)))
+            RemoveJointConstraint(*j);
+        if (!valid || j->constraint) continue;
+
+        // The joint holds the pose the bodies have now.
+        const btTransform& wa = a->body->getWorldTransform();
+        Vector3 worldAnchor = own->transform().TransformPoint(comp.anchor);
+        btTransform frameA;
+        frameA.setIdentity();
+        frameA.setOrigin(wa.inverse() * ToBt(worldAnchor));
+        if (comp.kind() == Joint::Kind::Character) {
+            auto& cj = static_cast<CharacterJoint&>(comp);
+            btVector3 x = ToBt(VecMath::Normalized(cj.axis));
+            if (x.length2() < 1e-8f) x = btVector3(1, 0, 0);
+            btVector3 y = ToBt(cj.swingAxis);
+            y -= x * x.dot(y);
+            if (y.length2() < 1e-8f) {
+                btVector3 unused;
+                btPlaneSpace1(x, y, unused);
+            }
+            y.normalize();
+            btVector3 z = x.cross(y);
+            frameA.setBasis(btMatrix3x3(x.x(), y.x(), z.x(), x.y(), y.y(), z.y(), x.z(), y.z(), z.z()));
+        }
+        btRigidBody& bodyB = b ? *b->body : btTypedConstraint::getFixedBody();
+        btTransform frameB = bodyB.getWorldTransform().inverse() * (wa * frameA);
+        if (comp.kind() == Joint::Kind::Character) {
+            auto& cj = static_cast<CharacterJoint&>(comp);
+            auto cone = std::make_unique<btConeTwistConstraint>(*a->body, bodyB, frameA, frameB);
+            float twist = std::max(std::fabs(cj.lowTwistLimit), std::fabs(cj.highTwistLimit)) * Mathf::Deg2Rad;
+            cone->setLimit(std::fabs(cj.swing1Limit) * Mathf::Deg2Rad, std::fabs(cj.swing2Limit) * Mathf::Deg2Rad,
+                           twist);
+            j->constraint = std::move(cone);
+        } else {
+            j->constraint = std::make_unique<btFixedConstraint>(*a->body, bodyB, frameA, frameB);
+        }
+        world_->addConstraint(j->constraint.get(), !comp.enableCollision);
+        j->a = a;
+        j->b = b;
+        j->genA = a->generation;
+        j->genB = b ? b->generation : 0;
+    }
+}
+
+// ---------------------------------------------------------------- the step
+
+void WorldImpl::Step(float dt) {
+    if (!(dt > 0.f)) return;
+    if (dt != lastDt_) {
+        lastDt_ = dt;
+        for (BodyRec* b : bodies_) b->drag = -1.f;  // damping is per step; recompute
+    }
+    Flush(FlushMode::Step, dt);
+    ++step_;
+    // One substep of exactly dt: the engine owns the fixed clock.
+    world_->stepSimulation(dt, 0);
+    GatherContacts();
+    WriteBack();
+    aabbsStale_ = true;
+}
+
+void WorldImpl::WriteBack() {
+    writeOrder_.clear();
+    bool nested = false;
+    for (BodyRec* b : bodies_) {
+        if (!b->inWorld) continue;
+        if (b->kinematic) {
+            if (!b->moved && b->comp->velocity_ == Vector3(0.f)) continue;
+        } else {
+            bool active = b->body->isActive();
+            if (!active && !b->wasActive && !b->moved) continue;
+            b->wasActive = active;
+        }
+        const Transform* parent = b->comp->transform().parent();
+        b->depth = 0;
+        for (const Transform* t = parent; t; t = t->parent()) ++b->depth;
+        nested = nested || b->depth > 0;
+        writeOrder_.push_back(b);
+    }
+    // Parents first, so a child body's pose is not shifted by its parent's write.
+    if (nested)
+        std::stable_sort(writeOrder_.begin(), writeOrder_.end(),
+                         [](const BodyRec* x, const BodyRec* y) { return x->depth < y->depth; });
+    for (BodyRec* b : writeOrder_) {
+        Rigidbody& rb = *b->comp;
+        Transform& t = rb.transform();
+        if (b->kinematic) {
+            if (b->moved) {
+                const btTransform& w = b->body->getWorldTransform();
+                t.SetPosition(FromBt(w.getOrigin()));
+                t.SetRotation(FromBt(w.getRotation()));
+                rb.velocity_ = FromBt(b->body->getLinearVelocity());
+                rb.angularVelocity_ = FromBt(b->body->getAngularVelocity());
+            } else {
+                rb.velocity_ = rb.angularVelocity_ = Vector3(0.f);
+            }
+        } else {
+            const btTransform& w = b->body->getWorldTransform();
+            t.SetPosition(FromBt(w.getOrigin()));
+            t.SetRotation(FromBt(w.getRotation()));
+            rb.velocity_ = FromBt(b->body->getLinearVelocity());
+            rb.angularVelocity_ = FromBt(b->body->getAngularVelocity());
+        }
+        b->moved = false;
+        b->lastPos = t.position();
+        b->lastRot = t.rotation();
+        // The change came from the simulation; the flag keeps meaning "moved by game code".
+        t.hasChanged = false;
+    }
+    SyncRidingTriggers();
+}
+
+void WorldImpl::SyncTransforms() { Flush(FlushMode::Transforms, lastDt_); }
+
+}  // namespace physics_detail

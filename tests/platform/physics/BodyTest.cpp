@@ -1,0 +1,370 @@
+// Bodies as the game drives them: knock-backs, kinematic switches, falling through a
+// hole, layers, ragdolls, forces and constraints.
+#include <cmath>
+
+#include "PhysicsScene.h"
+
+namespace physics_test {
+namespace {
+
+struct KnockbackResult {
+    float distance = 0.f;
+    float restSpeed = 1e9f;
+    int stepsToRest = -1;
+};
+
+enum class BodyShape { Box, UprightCapsule };
+
+// An enemy-sized body on a large floor takes the game's knock-back impulse of 25.
+KnockbackResult RunKnockback(BodyShape shape) {
+    KnockbackResult r;
+    Engine engine;
+    MakeFloor(200.f);
+    GameObject* enemy = GameObject::Create("Enemy");
+    auto* rb = enemy->AddComponent<Rigidbody>();
+    if (shape == BodyShape::Box) {
+        enemy->transform().SetPosition({0.f, 0.5f, 0.f});
+        enemy->AddComponent<BoxCollider>();
+    } else {
+        enemy->transform().SetPosition({0.f, 1.f, 0.f});
+        enemy->AddComponent<CapsuleCollider>();
+        rb->constraints = RigidbodyConstraints::FreezeRotation;
+    }
+    engine.RunFor(0.5);
+    Vector3 start = enemy->transform().position();
+    Vector3 d = VecMath::Normalized(Vector3(1.f, 0.f, 2.f));
+    rb->AddForce({d.x * 25.f, 0.f, d.z * 25.f}, ForceMode::Impulse);
+    for (int step = 1; step <= 600; ++step) {
+        engine.Tick(Time::fixedDeltaTime);
+        if (step > 2 && glm::length(rb->velocity()) < 0.05f) {
+            r.stepsToRest = step;
+            break;
+        }
+    }
+    engine.RunFor(1.0);
+    r.restSpeed = glm::length(rb->velocity());
+    r.distance = VecMath::Distance(start, enemy->transform().position());
+    return r;
+}
+
+class KnockbackTest : public ::testing::TestWithParam<BodyShape> {};
+
+TEST_P(KnockbackTest, ImpulseSlidesARepeatableDistanceAndComesToRest) {
+    KnockbackResult first = RunKnockback(GetParam());
+    KnockbackResult second = RunKnockback(GetParam());
+    EXPECT_EQ(first.distance, second.distance);
+    EXPECT_EQ(first.stepsToRest, second.stepsToRest);
+    // 25 units per second against friction 0.6 slides about v^2 / (2 * 0.6 * g) = 53 units.
+    EXPECT_GT(first.distance, 40.f);
+    EXPECT_LT(first.distance, 60.f);
+    ASSERT_GT(first.stepsToRest, 0) << "still moving after 12 s";
+    EXPECT_LT(first.restSpeed, 0.05f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, KnockbackTest, ::testing::Values(BodyShape::Box, BodyShape::UprightCapsule));
+
+TEST_F(PhysicsTest, KinematicSwitchStopsAndRestartsPhysics) {
+    MakeFloor();
+    GameObject* ball = MakeBall("Ball", {0.f, 10.f, 0.f});
+    auto* rb = ball->GetComponent<Rigidbody>();
+    Steps(15);
+    ASSERT_LT(rb->velocity().y, -2.f);
+
+    rb->isKinematic = true;
+    Steps(1);
+    float held = ball->transform().position().y;
+    Steps(25);
+    EXPECT_EQ(ball->transform().position().y, held);
+    EXPECT_EQ(rb->velocity(), Vector3(0.f));
+    // A kinematic body goes where its transform is put.
+    ball->transform().SetPosition({2.f, 6.f, 0.f});
+    Steps(2);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({2.f, 9.f, 0.f}, Vec3::down, 10.f, hit));
+    EXPECT_EQ(hit.rigidbody, rb);
+    EXPECT_NEAR(hit.point.y, 6.5f, 1e-3f);
+
+    rb->isKinematic = false;
+    Steps(1);
+    // Physics starts over from rest, not from the speed it had before the switch.
+    EXPECT_NEAR(rb->velocity().y, -9.81f * Time::fixedDeltaTime, 1e-3f);
+    Steps(24);
+    EXPECT_LT(ball->transform().position().y, 6.f - 1.f);
+}
+
+TEST_F(PhysicsTest, CapsuleMadeTriggerFallsThroughTheFloorAndStandsAgainWhenSolid) {
+    MakeFloor();
+    GameObject* monster = GameObject::Create("Monster");
+    monster->transform().SetPosition({0.f, 1.f, 0.f});
+    auto* rb = monster->AddComponent<Rigidbody>();
+    rb->constraints = RigidbodyConstraints::FreezeRotation;
+    auto* capsule = monster->AddComponent<CapsuleCollider>();
+    auto* log = monster->AddComponent<ContactLog>();
+    engine.RunFor(1.0);
+    ASSERT_NEAR(monster->transform().position().y, 1.f, 0.03f);
+
+    capsule->isTrigger = true;
+    engine.RunFor(1.0);
+    EXPECT_LT(monster->transform().position().y, -2.f);
+    EXPECT_EQ(log->Count("CollisionExit Floor"), 1);
+    EXPECT_EQ(log->Count("TriggerEnter Floor"), 1);
+    EXPECT_EQ(log->Count("TriggerExit Floor"), 1);
+
+    // Revived: solid again, put back on the floor.
+    capsule->isTrigger = false;
+    monster->transform().SetPosition({0.f, 1.5f, 0.f});
+    rb->SetVelocity(Vec3::zero);
+    engine.RunFor(1.0);
+    EXPECT_NEAR(monster->transform().position().y, 1.f, 0.03f);
+    EXPECT_EQ(log->Count("CollisionEnter Floor"), 2);
+}
+
+struct LayerCase {
+    const char* name;
+    int layer;
+    bool passesWall;
+};
+
+class LayerScene : public PhysicsTest {
+protected:
+    static constexpr int kFloor = 8, kWall = 9, kGhost = 10;
+    // A ghost only ever touches the floor.
+    GameObject* Scene() {
+        for (int l = 0; l < PhysicsWorld::kLayerCount; ++l)
+            if (l != kFloor) Physics::IgnoreLayerCollision(kGhost, l);
+        MakeFloor()->layer = kFloor;
+        MakeBox("Wall", {3.f, 1.f, 0.f}, {1.f, 2.f, 10.f})->layer = kWall;
+        GameObject* body = MakeBall("Body", {0.f, 0.5f, 0.f});
+        body->GetComponent<Rigidbody>()->constraints = RigidbodyConstraints::FreezeRotation;
+        return body;
+    }
+};
+
+class LayerTest : public LayerScene, public ::testing::WithParamInterface<LayerCase> {};
+
+TEST_P(LayerTest, OnlyTheLayerMatrixDecidesWhetherTheWallStopsTheBody) {
+    GameObject* body = Scene();
+    body->layer = GetParam().layer;
+    auto* rb = body->GetComponent<Rigidbody>();
+    Steps(2);
+    rb->SetVelocity({8.f, 0.f, 0.f});
+    engine.RunFor(1.5);
+    float x = body->transform().position().x;
+    if (GetParam().passesWall)
+        EXPECT_GT(x, 4.f);
+    else
+        EXPECT_LT(x, 2.5f);
+    // Either way it stayed on the floor.
+    EXPECT_NEAR(body->transform().position().y, 0.5f, 0.05f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layers, LayerTest,
+                         ::testing::Values(LayerCase{"Default", 0, false}, LayerCase{"Ghost", 10, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LayerScene, ABodyTurnedGhostWhilePressingTheWallGoesThrough) {
+    GameObject* body = Scene();
+    auto* rb = body->GetComponent<Rigidbody>();
+    auto press = [&](int steps) {
+        for (int i = 0; i < steps; ++i) {
+            rb->AddForce({20.f, 0.f, 0.f}, ForceMode::Acceleration);
+            Steps(1);
+        }
+    };
+    press(50);
+    EXPECT_NEAR(body->transform().position().x, 2.f, 0.05f);
+    body->layer = kGhost;
+    press(50);
+    EXPECT_GT(body->transform().position().x, 3.5f);
+    EXPECT_NEAR(body->transform().position().y, 0.5f, 0.05f);
+}
+
+TEST_F(PhysicsTest, LayerMatrixIsSymmetricAndRefusesBadLayers) {
+    Physics::IgnoreLayerCollision(3, 7);
+    EXPECT_TRUE(Physics::GetIgnoreLayerCollision(7, 3));
+    EXPECT_FALSE(Physics::GetIgnoreLayerCollision(3, 3));
+    Physics::IgnoreLayerCollision(7, 3, false);
+    EXPECT_FALSE(Physics::GetIgnoreLayerCollision(3, 7));
+    LogCapture capture;
+    Physics::IgnoreLayerCollision(3, 32);
+    EXPECT_TRUE(capture.Contains(LogLevel::Error, "layers must be 0 to 31"));
+}
+
+struct RagdollCase {
+    const char* name;
+    bool kinematicRoot;
+    bool joints;
+};
+
+class RagdollTest : public PhysicsTest, public ::testing::WithParamInterface<RagdollCase> {};
+
+TEST_P(RagdollTest, BonesUnderOneRootFallAndLandEachOnItsOwn) {
+    const RagdollCase& c = GetParam();
+    MakeFloor();
+    GameObject* root = GameObject::Create("Enemy");
+    root->transform().SetPosition({0.f, 3.f, 0.f});
+    if (c.kinematicRoot) {
+        root->AddComponent<Rigidbody>()->isKinematic = true;
+        root->AddComponent<CapsuleCollider>()->isTrigger = true;
+    }
+    auto bone = [&](const char* name, Transform* parent, const Vector3& pos, float radius) {
+        GameObject* b = MakeBall(name, pos, radius, parent);
+        b->tag = "ragdoll";
+        if (c.joints && parent != &root->transform()) {
+            auto* joint = b->AddComponent<CharacterJoint>();
+            joint->connectedBody = parent->gameObject().GetComponent<Rigidbody>();
+        }
+        return b;
+    };
+    // Laid out flat, as a body thrown down: legs, pelvis, spine, head along x.
+    GameObject* pelvis = bone("Pelvis", &root->transform(), {0.f, 3.f, 0.f}, 0.3f);
+    GameObject* spine = bone("Spine", &pelvis->transform(), {0.6f, 3.f, 0.f}, 0.25f);
+    GameObject* head = bone("Head", &spine->transform(), {1.1f, 3.f, 0.f}, 0.2f);
+    GameObject* legL = bone("LegL", &pelvis->transform(), {-0.55f, 3.f, -0.3f}, 0.2f);
+    GameObject* legR = bone("LegR", &pelvis->transform(), {-0.55f, 3.f, 0.3f}, 0.2f);
+    std::vector<GameObject*> bones{pelvis, spine, head, legL, legR};
+    float headToSpine = VecMath::Distance(head->transform().position(), spine->transform().position());
+
+    engine.RunFor(2.5);
+    EXPECT_EQ(world().objectCount(), 1 + 5 + (c.kinematicRoot ? 2 : 0));
+    for (GameObject* b : bones) {
+        float y = b->transform().position().y;
+        EXPECT_LT(y, 0.5f) << b->name;
+        EXPECT_GT(y, 0.15f) << b->name << " fell through the floor";
+    }
+    // The hierarchy is untouched and the root stays where it was.
+    EXPECT_EQ(head->transform().parent(), &spine->transform());
+    EXPECT_EQ(root->transform().position(), Vector3(0.f, 3.f, 0.f));
+    if (c.joints) {
+        float after = VecMath::Distance(head->transform().position(), spine->transform().position());
+        EXPECT_NEAR(after, headToSpine, 0.05f);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Roots, RagdollTest,
+                         ::testing::Values(RagdollCase{"LooseBones", false, false},
+                                           RagdollCase{"Jointed", false, true},
+                                           RagdollCase{"JointedUnderKinematicRoot", true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct ForceCase {
+    const char* name;
+    ForceMode mode;
+    float amount;
+    float expectedSpeed;  // after one step, mass 2
+};
+
+class ForceModeTest : public PhysicsTest, public ::testing::WithParamInterface<ForceCase> {};
+
+TEST_P(ForceModeTest, ChangesVelocityByTheModesRule) {
+    GameObject* ball = MakeBall("Ball", Vec3::zero);
+    auto* rb = ball->GetComponent<Rigidbody>();
+    rb->useGravity = false;
+    rb->angularDrag = 0.f;
+    rb->mass = 2.f;
+    Steps(1);
+    rb->AddForce({GetParam().amount, 0.f, 0.f}, GetParam().mode);
+    rb->AddTorque({0.f, GetParam().amount, 0.f}, GetParam().mode);
+    EXPECT_EQ(rb->velocity().x, 0.f);  // applied by the step, not before
+    Steps(1);
+    EXPECT_NEAR(rb->velocity().x, GetParam().expectedSpeed, 1e-4f);
+    EXPECT_GT(rb->angularVelocity().y, 0.f);
+    Steps(1);
+    EXPECT_NEAR(rb->velocity().x, GetParam().expectedSpeed, 1e-4f);  // once, not every step
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, ForceModeTest,
+                         ::testing::Values(ForceCase{"Impulse", ForceMode::Impulse, 10.f, 5.f},
+                                           ForceCase{"VelocityChange", ForceMode::VelocityChange, 10.f, 10.f},
+                                           ForceCase{"Force", ForceMode::Force, 10.f, 10.f / 2.f * 0.02f},
+                                           ForceCase{"Acceleration", ForceMode::Acceleration, 10.f, 10.f * 0.02f}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PhysicsTest, ConstraintsFreezeTheChosenAxes) {
+    GameObject* ball = MakeBall("Ball", {0.f, 5.f, 0.f});
+    auto* rb = ball->GetComponent<Rigidbody>();
+    rb->constraints = RigidbodyConstraints::FreezePositionY | RigidbodyConstraints::FreezeRotation;
+    rb->AddForce({3.f, 3.f, 0.f}, ForceMode::VelocityChange);
+    rb->AddTorque({5.f, 5.f, 5.f}, ForceMode::VelocityChange);
+    Steps(25);
+    EXPECT_EQ(ball->transform().position().y, 5.f);  // no gravity, no push on a frozen axis
+    EXPECT_NEAR(ball->transform().position().x, 1.5f, 0.02f);
+    EXPECT_LT(QuatMath::Angle(ball->transform().rotation(), QuatMath::identity), 0.01f);
+
+    rb->constraints = RigidbodyConstraints::None;
+    Steps(10);
+    EXPECT_LT(ball->transform().position().y, 5.f);
+}
+
+TEST_F(PhysicsTest, KinematicMovePositionPushesWhatIsInTheWay) {
+    MakeFloor();
+    GameObject* crate = MakeBox("Crate", {2.f, 0.5f, 0.f}, Vec3::one);
+    crate->AddComponent<Rigidbody>();
+    GameObject* pusher = MakeBox("Pusher", {0.f, 0.5f, 0.f}, Vec3::one);
+    auto* rb = pusher->AddComponent<Rigidbody>();
+    rb->isKinematic = true;
+    pusher->AddComponent<Mover>()->velocity = {2.f, 0.f, 0.f};
+    engine.RunFor(2.0);
+    EXPECT_NEAR(pusher->transform().position().x, 4.f, 0.05f);
+    EXPECT_NEAR(rb->velocity().x, 2.f, 0.01f);
+    EXPECT_GT(crate->transform().position().x, 4.8f);
+}
+
+TEST_F(PhysicsTest, TeleportedDynamicBodyKeepsItsVelocity) {
+    GameObject* ball = MakeBall("Ball", Vec3::zero);
+    auto* rb = ball->GetComponent<Rigidbody>();
+    rb->useGravity = false;
+    rb->SetVelocity({1.f, 0.f, 0.f});
+    Steps(5);
+    ball->transform().SetPosition({10.f, 0.f, 0.f});
+    Steps(5);
+    EXPECT_NEAR(ball->transform().position().x, 10.1f, 1e-3f);
+    EXPECT_NEAR(rb->velocity().x, 1.f, 1e-4f);
+}
+
+TEST_F(PhysicsTest, RaycastFindsTheNearestColliderOnTheMaskedLayers) {
+    GameObject* floor = MakeFloor();
+    floor->layer = 8;
+    GameObject* zone = MakeBox("Zone", {0.f, 2.f, 0.f}, Vec3::one);
+    zone->GetComponent<BoxCollider>()->isTrigger = true;
+
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0.f, 5.f, 0.f}, {0.f, -2.f, 0.f}, 10.f, hit));
+    EXPECT_EQ(hit.collider, zone->GetComponent<Collider>());
+    EXPECT_NEAR(hit.distance, 2.5f, 1e-3f);
+
+    ASSERT_TRUE(Physics::Raycast({0.f, 5.f, 0.f}, Vec3::down, hit, 10.f, Physics::DefaultRaycastLayers,
+                                 QueryTriggerInteraction::Ignore));
+    EXPECT_EQ(hit.collider, floor->GetComponent<Collider>());
+    EXPECT_NEAR(hit.point.y, 0.f, 1e-3f);
+    EXPECT_GT(hit.normal.y, 0.999f);
+    EXPECT_EQ(hit.transform, &floor->transform());
+
+    EXPECT_FALSE(Physics::Raycast({0.f, 5.f, 0.f}, Vec3::down, 10.f, ~(1 << 8), QueryTriggerInteraction::Ignore));
+    EXPECT_FALSE(Physics::Raycast({0.f, 5.f, 0.f}, Vec3::down, 4.f, Physics::AllLayers,
+                                  QueryTriggerInteraction::Ignore));
+    EXPECT_FALSE(Physics::Raycast({0.f, 5.f, 0.f}, Vec3::zero, 10.f));
+}
+
+TEST_F(PhysicsTest, OverlapSphereListsEachTouchedColliderOnce) {
+    GameObject* floor = MakeFloor();
+    GameObject* cart = GameObject::Create("Cart");
+    cart->AddComponent<Rigidbody>()->isKinematic = true;
+    GameObject* a = MakeBox("A", {1.f, 1.f, 0.f}, Vec3::one, &cart->transform());
+    GameObject* b = MakeBox("B", {-1.f, 1.f, 0.f}, Vec3::one, &cart->transform());
+    GameObject* far = MakeBall("Far", {10.f, 1.f, 0.f});
+    far->GetComponent<Rigidbody>()->isKinematic = true;
+
+    auto found = Physics::OverlapSphere({1.f, 1.f, 0.f}, 0.6f);
+    EXPECT_EQ(found, (std::vector<Collider*>{a->GetComponent<Collider>()}));
+    found = Physics::OverlapSphere({0.f, 1.f, 0.f}, 1.2f);
+    EXPECT_EQ(found.size(), 3u);  // both boxes and the floor
+    EXPECT_NE(std::find(found.begin(), found.end(), b->GetComponent<Collider>()), found.end());
+    EXPECT_NE(std::find(found.begin(), found.end(), floor->GetComponent<Collider>()), found.end());
+    floor->layer = 8;
+    found = Physics::OverlapSphere({0.f, 1.f, 0.f}, 1.2f, ~(1 << 8));
+    EXPECT_EQ(found.size(), 2u);
+}
+
+}  // namespace
+}  // namespace physics_test
