@@ -41,6 +41,7 @@ struct ShapeParams {
 struct ColliderRec {
     WorldImpl* world = nullptr;
     Collider* comp = nullptr;
+    Transform* transform = nullptr;  // the collider's, cached off the hot paths
     uint32_t id = 0;  // never reused, so pair keys stay unique
     int listIndex = -1;
     bool registered = false;
@@ -60,6 +61,9 @@ struct ColliderRec {
     std::unique_ptr<btCollisionObject> object;
     bool inWorld = false;
     int childIndex = -1;
+    // The step in which it last moved or changed place outside the simulation; a sleeping
+    // pair that Bullet stopped testing only counts as still touching when neither moved.
+    uint32_t changedStep = 0;
     // Relative to the body when attached, world pose when static.
     Vector3 pos{0.f};
     Quaternion rot{1.f, 0.f, 0.f, 0.f};
@@ -68,6 +72,7 @@ struct ColliderRec {
 struct BodyRec {
     WorldImpl* world = nullptr;
     Rigidbody* comp = nullptr;
+    Transform* transform = nullptr;
     int listIndex = -1;
     bool registered = false;
     bool objectDark = false;
@@ -236,6 +241,8 @@ private:
                        const PairState* p, bool selfIsA, Phase phase);
     void SendTrigger(ColliderRec& self, Rigidbody* selfBody, ColliderRec& other, Phase phase);
     static bool Receiving(const ColliderRec& r);
+    static bool Awake(const ColliderRec& r);
+    bool StillTouching(const PairState& p) const;
     Rigidbody* BodyOf(const ColliderRec& r) const;
     void UpdateAabbsForQuery();
 

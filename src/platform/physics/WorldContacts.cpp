@@ -132,7 +132,9 @@ void WorldImpl::GatherContacts() {
         if (n == 0) continue;
         const btCollisionObject* o0 = m->getBody0();
         const btCollisionObject* o1 = m->getBody1();
+        // Bullet neither tests nor refreshes a pair with no awake side; it still touches.
         const bool active = o0->isActive() || o1->isActive();
+        if (!active) continue;
         ColliderRec* lastA = nullptr;
         ColliderRec* lastB = nullptr;
         int index = -1;
@@ -164,6 +166,15 @@ void WorldImpl::GatherContacts() {
 }
 
 // ---------------------------------------------------------------- delivery
+
+bool WorldImpl::Awake(const ColliderRec& r) { return r.body && r.body->inWorld && r.body->body->isActive(); }
+
+bool WorldImpl::StillTouching(const PairState& p) const {
+    const ColliderRec& a = *p.a;
+    const ColliderRec& b = *p.b;
+    return a.registered && b.registered && !a.needsPurge && !b.needsPurge && !Awake(a) && !Awake(b) &&
+           a.changedStep != step_ && b.changedStep != step_;
+}
 
 bool WorldImpl::Receiving(const ColliderRec& r) {
     return r.comp && !r.dying && !r.objectDark && r.comp->alive();
@@ -288,6 +299,8 @@ void WorldImpl::Deliver() {
                 DeliverPair(p, Phase::Enter, p.trigger);
             else if (p.active)
                 DeliverPair(p, Phase::Stay, p.trigger);
+        } else if (StillTouching(p)) {
+            // Asleep on both sides: touching as before, and quiet, as sleeping bodies are.
         } else {
             DeliverPair(p, Phase::Exit, p.trigger);
             p.erase = true;

@@ -50,11 +50,11 @@ float Positive(float v, const char* what, const Collider& c) {
     return kMinDimension;
 }
 
-ShapeParams ReadParams(const Collider& c) {
+ShapeParams ReadParams(const Collider& c, const Transform& t) {
     ShapeParams p;
     p.type = c.shapeType();
     p.center = c.center;
-    p.scale = glm::abs(c.transform().lossyScale());
+    p.scale = glm::abs(t.parent() ? t.lossyScale() : t.localScale());
     switch (p.type) {
         case Collider::Shape::Box: p.size = static_cast<const BoxCollider&>(c).size; break;
         case Collider::Shape::Sphere: p.radius = static_cast<const SphereCollider&>(c).radius; break;
@@ -266,6 +266,7 @@ void WorldImpl::ColliderEnabled(Collider& comp) {
         c = new ColliderRec();
         c->world = this;
         c->comp = &comp;
+        c->transform = &comp.transform();
         c->id = nextId_++;
         comp.rec_ = c;
     }
@@ -336,6 +337,7 @@ void WorldImpl::BodyEnabled(Rigidbody& comp) {
         b = new BodyRec();
         b->world = this;
         b->comp = &comp;
+        b->transform = &comp.transform();
         comp.rec_ = b;
     }
     if (b->registered) return;
@@ -435,13 +437,13 @@ BodyRec* WorldImpl::FindBody(const Collider& c) const {
 }
 
 void WorldImpl::ComputeLocal(ColliderRec& c, const BodyRec& b) const {
-    const Transform& ct = c.comp->transform();
-    if (&ct == &b.comp->transform()) {
+    const Transform& ct = *c.transform;
+    if (&ct == b.transform) {
         c.pos = c.params.scale * c.params.center;
         c.rot = QuatMath::identity;
         return;
     }
-    const Transform& bt = b.comp->transform();
+    const Transform& bt = *b.transform;
     Quaternion inv = glm::inverse(bt.rotation());
     c.pos = inv * (ct.TransformPoint(c.params.center) - bt.position());
     c.rot = glm::normalize(inv * ct.rotation());
@@ -471,6 +473,7 @@ void WorldImpl::RemoveObject(ColliderRec& c) {
 }
 
 void WorldImpl::Place(ColliderRec& c, BodyRec* body, bool trigger) {
+    c.changedStep = step_ + 1;
     c.trigger = trigger;
     c.body = body;
     c.placed = true;
@@ -506,6 +509,7 @@ void WorldImpl::Place(ColliderRec& c, BodyRec* body, bool trigger) {
 
 void WorldImpl::Unplace(ColliderRec& c) {
     if (!c.placed) return;
+    c.changedStep = step_ + 1;
     if (c.body) {
         std::erase(c.body->colliders, &c);
         if (c.trigger) --c.body->triggerCount;
@@ -565,13 +569,13 @@ void WorldImpl::SyncColliders(FlushMode mode) {
     for (size_t i = 0; i < colliders_.size(); ++i) {
         ColliderRec& c = *colliders_[i];
         Collider& comp = *c.comp;
-        Transform& t = comp.transform();
+        Transform& t = *c.transform;
 
         bool rebind = bindingsDirty_ || c.bindDirty || !c.placed || t.parent() != c.parent;
-        if (!rebind && c.body && !t.IsChildOf(c.body->comp->transform())) rebind = true;
+        if (!rebind && c.body && &t != c.body->transform && !t.IsChildOf(*c.body->transform)) rebind = true;
         BodyRec* want = rebind ? FindBody(comp) : c.body;
         bool trigger = comp.isTrigger;
-        ShapeParams params = ReadParams(comp);
+        ShapeParams params = ReadParams(comp, t);
         bool shapeChanged = !c.shape || !(params == c.params);
         int layer = comp.gameObject().layer;
 
@@ -598,17 +602,19 @@ void WorldImpl::SyncColliders(FlushMode mode) {
                 Vector3 p = t.TransformPoint(c.params.center);
                 Quaternion q = t.rotation();
                 if (p != c.pos || q != c.rot) {
+                    c.changedStep = step_ + 1;
                     c.pos = p;
                     c.rot = q;
                     c.object->setWorldTransform(ToBt(p, q));
                     world_->updateSingleAabb(c.object.get());
                 }
-            } else if (&t != &c.body->comp->transform()) {
+            } else if (&t != c.body->transform) {
                 Vector3 oldPos = c.pos;
                 Quaternion oldRot = c.rot;
                 ComputeLocal(c, *c.body);
                 if ((oldPos != c.pos || oldRot != c.rot) && !c.trigger && !c.body->needsRebuild &&
                     c.body->compound && c.childIndex >= 0) {
+                    c.changedStep = step_ + 1;
                     c.body->compound->updateChildTransform(c.childIndex, ToBt(c.pos, c.rot), true);
                     if (c.body->inWorld) world_->updateSingleAabb(c.body->body.get());
                 }
@@ -630,7 +636,7 @@ void WorldImpl::SyncBodies(FlushMode mode, float dt) {
             ApplySettings(b, false);
         }
         if (mode == FlushMode::Structure) continue;
-        Transform& t = rb.transform();
+        Transform& t = *b.transform;
         Vector3 p = t.position();
         Quaternion q = t.rotation();
         if (p != b.lastPos || q != b.lastRot) Teleport(b, p, q);
@@ -733,6 +739,7 @@ void WorldImpl::Rebuild(BodyRec& b) {
     }
     b.stepVelocity = FromBt(b.body->getLinearVelocity());
     ++b.generation;
+    for (ColliderRec* c : b.colliders) c->changedStep = step_ + 1;
     b.needsRebuild = false;
 
     // Its riding triggers are filtered by the body's kind, which may have changed.
@@ -951,7 +958,7 @@ void WorldImpl::WriteBack() {
             if (!active && !b->wasActive && !b->moved) continue;
             b->wasActive = active;
         }
-        const Transform* parent = b->comp->transform().parent();
+        const Transform* parent = b->transform->parent();
         b->depth = 0;
         for (const Transform* t = parent; t; t = t->parent()) ++b->depth;
         nested = nested || b->depth > 0;
@@ -963,7 +970,7 @@ void WorldImpl::WriteBack() {
                          [](const BodyRec* x, const BodyRec* y) { return x->depth < y->depth; });
     for (BodyRec* b : writeOrder_) {
         Rigidbody& rb = *b->comp;
-        Transform& t = rb.transform();
+        Transform& t = *b->transform;
         if (b->kinematic) {
             if (b->moved) {
                 const btTransform& w = b->body->getWorldTransform();
