@@ -80,7 +80,8 @@ bool ParseLevel(const std::string& text, const std::string& fileName, LevelDef& 
                 return fail(lineNo, 1, "expected \"key: value\" or \"grid:\", found \"" + line + "\"");
             std::string key = Trim(line.substr(0, colon));
             std::string value = Trim(line.substr(colon + 1));
-            int valueCol = static_cast<int>(raw.find(':') + 2);
+            size_t valueAt = raw.find_first_not_of(" \t", raw.find(':') + 1);
+            int valueCol = static_cast<int>(valueAt == std::string::npos ? raw.size() : valueAt) + 1;
             if (key == "name") {
                 if (value.empty()) return fail(lineNo, valueCol, "the level's name is empty");
                 def.name = value;
