@@ -64,6 +64,7 @@ bool ParseLevel(const std::string& text, const std::string& fileName, LevelDef& 
     bool inGrid = false;
     int gridFirstLine = 0;
     std::vector<int> rowLines;
+    int playerLine = 0;
     while (std::getline(in, raw)) {
         ++lineNo;
         if (!raw.empty() && raw.back() == '\r') raw.pop_back();
@@ -117,9 +118,9 @@ bool ParseLevel(const std::string& text, const std::string& fileName, LevelDef& 
             if (ch == 'P') {
                 if (def.playerRow >= 0)
                     return fail(lineNo, static_cast<int>(c) + 1,
-                                "a second monster start 'P' (the first is on line " +
-                                    std::to_string(rowLines[def.playerRow]) + ")");
+                                "a second monster start 'P' (the first is on line " + std::to_string(playerLine) + ")");
                 def.playerRow = static_cast<int>(def.rows.size());
+                playerLine = lineNo;
                 def.playerCol = static_cast<int>(c);
             }
         }
