@@ -57,6 +57,18 @@ struct Collision {
     ContactPoint GetContact(int index) const;
 };
 
+// Contacts are reported per pair of colliders, to every component of each collider's
+// object and, when it differs, of the object of the collider's rigidbody. A pair needs a
+// dynamic body on one side, or a trigger with a rigidbody (kinematic will do) on one side;
+// static against static reports nothing. Exits:
+//  - when the shapes part, at the step that finds them apart;
+//  - when a collider is disabled, its object deactivated or its isTrigger toggled, at the
+//    next step (a toggled pair that still overlaps then enters anew as the other kind);
+//  - when a collider or its object is destroyed, at once, while it still exists, so the
+//    other side may look at it.
+//  The object that went away (deactivated or destroyed) hears nothing itself; a collider
+//  merely disabled still tells its own object. Pairs whose bodies are all asleep stay
+//  touching without Stay callbacks, as sleeping bodies do.
 class Collider : public Component {
 public:
     enum class Shape { Box, Sphere, Capsule };

@@ -107,6 +107,7 @@ struct BodyRec {
 struct JointRec {
     WorldImpl* world = nullptr;
     Joint* comp = nullptr;
+    Ref<Rigidbody> own;  // the Rigidbody of the joint's object, looked up once it exists
     int listIndex = -1;
     bool registered = false;
     std::unique_ptr<btTypedConstraint> constraint;
@@ -206,6 +207,7 @@ public:
     bool Describe(const btCollisionObject* o, Desc& d) const;
     bool ShouldPair(const btCollisionObject* o0, const btCollisionObject* o1) const;
     static ColliderRec* Resolve(const btCollisionObject* o, int childIndex);
+    static ColliderRec* RecordOf(const Collider& c) { return c.rec_; }
     bool LayersCollide(int a, int b) const;
     bool QueryAccepts(const ColliderRec& r, int layerMask, bool hitTriggers) const;
 
@@ -272,7 +274,6 @@ private:
     uint32_t step_ = 0;
     bool delivering_ = false;
     bool structureDirty_ = false;
-    bool bindingsDirty_ = false;
     bool filterDirty_ = false;
     bool aabbsStale_ = false;
     float lastDt_ = 0.02f;

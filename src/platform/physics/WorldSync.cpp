@@ -33,6 +33,14 @@ private:
     const WorldImpl& world_;
 };
 
+// Colliders under a rigidbody that just arrived may now belong to it.
+void MarkForRebind(const Transform& t) {
+    for (auto& comp : t.gameObject().components())
+        if (auto* c = dynamic_cast<Collider*>(comp.get()))
+            if (ColliderRec* rec = WorldImpl::RecordOf(*c)) rec->bindDirty = true;
+    for (const Transform* child : t.children()) MarkForRebind(*child);
+}
+
 template <typename T>
 void SwapRemove(std::vector<T*>& list, T* item) {
     int i = item->listIndex;
@@ -351,7 +359,7 @@ void WorldImpl::BodyEnabled(Rigidbody& comp) {
     comp.velocitySet_ = comp.angularVelocitySet_ = false;
     comp.hasPending_ = comp.hasMovePosition_ = comp.hasMoveRotation_ = false;
     comp.sleepRequest_ = 0;
-    bindingsDirty_ = true;
+    MarkForRebind(comp.transform());
     structureDirty_ = true;
 }
 
@@ -378,7 +386,6 @@ void WorldImpl::BodyDisabled(Rigidbody& comp) {
     b->needsRebuild = true;
     SwapRemove(bodies_, b);
     comp.velocity_ = comp.angularVelocity_ = Vector3(0.f);
-    bindingsDirty_ = true;
     structureDirty_ = true;
 }
 
@@ -531,7 +538,6 @@ void WorldImpl::Flush(FlushMode mode, float dt) {
     SyncRidingTriggers();
     SyncJoints();
     retiredShapes_.clear();
-    bindingsDirty_ = false;
     structureDirty_ = false;
     aabbsStale_ = true;
 }
@@ -571,7 +577,7 @@ void WorldImpl::SyncColliders(FlushMode mode) {
         Collider& comp = *c.comp;
         Transform& t = *c.transform;
 
-        bool rebind = bindingsDirty_ || c.bindDirty || !c.placed || t.parent() != c.parent;
+        bool rebind = c.bindDirty || !c.placed || t.parent() != c.parent;
         if (!rebind && c.body && &t != c.body->transform && !t.IsChildOf(*c.body->transform)) rebind = true;
         BodyRec* want = rebind ? FindBody(comp) : c.body;
         bool trigger = comp.isTrigger;
@@ -879,7 +885,8 @@ void WorldImpl::DropJointsOf(BodyRec& b) {
 void WorldImpl::SyncJoints() {
     for (JointRec* j : joints_) {
         Joint& comp = *j->comp;
-        Rigidbody* own = comp.GetComponent<Rigidbody>();
+        if (!j->own) j->own = Ref<Rigidbody>(comp.GetComponent<Rigidbody>());
+        Rigidbody* own = j->own.get();
         BodyRec* a = own && own->rec_ && own->rec_->inWorld ? own->rec_ : nullptr;
         Rigidbody* other = comp.connectedBody.get();
         BodyRec* b = other && other->rec_ && other->rec_->inWorld ? other->rec_ : nullptr;

@@ -61,7 +61,10 @@ TEST_P(KnockbackTest, ImpulseSlidesARepeatableDistanceAndComesToRest) {
     EXPECT_LT(first.restSpeed, 0.05f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Shapes, KnockbackTest, ::testing::Values(BodyShape::Box, BodyShape::UprightCapsule));
+INSTANTIATE_TEST_SUITE_P(Shapes, KnockbackTest, ::testing::Values(BodyShape::Box, BodyShape::UprightCapsule),
+                         [](const auto& info) {
+                             return std::string(info.param == BodyShape::Box ? "Box" : "UprightCapsule");
+                         });
 
 TEST_F(PhysicsTest, KinematicSwitchStopsAndRestartsPhysics) {
     MakeFloor();
