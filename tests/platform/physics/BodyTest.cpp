@@ -250,6 +250,44 @@ INSTANTIATE_TEST_SUITE_P(Roots, RagdollTest,
                                            RagdollCase{"JointedUnderKinematicRoot", true, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(PhysicsTest, RagdollCarriedKinematicFallsFromWhereItWasWhenSwitchedOn) {
+    MakeFloor();
+    GameObject* root = GameObject::Create("Enemy");
+    root->transform().SetPosition({0.f, 2.f, 0.f});
+    std::vector<Rigidbody*> bones;
+    Transform* parent = &root->transform();
+    for (int i = 0; i < 4; ++i) {
+        GameObject* b = MakeBall("Bone" + std::to_string(i), {0.5f * static_cast<float>(i), 2.f, 0.f}, 0.2f, parent);
+        auto* rb = b->GetComponent<Rigidbody>();
+        rb->isKinematic = true;
+        if (i > 0) b->AddComponent<CharacterJoint>()->connectedBody = parent->gameObject().GetComponent<Rigidbody>();
+        bones.push_back(rb);
+        parent = &b->transform();
+    }
+    // Walked along by its root, as an animated enemy is.
+    for (int i = 0; i < 50; ++i) {
+        root->transform().Translate({0.1f, 0.f, 0.f});
+        Steps(1);
+    }
+    EXPECT_NEAR(bones[3]->position().x, 6.5f, 1e-4f);
+    EXPECT_EQ(bones[3]->position().y, 2.f);
+
+    for (Rigidbody* rb : bones) rb->isKinematic = false;
+    bones[0]->AddForce({0.f, 0.f, 3.f}, ForceMode::VelocityChange);
+    engine.RunFor(2.0);
+    for (size_t i = 0; i < bones.size(); ++i) {
+        Vector3 p = bones[i]->position();
+        EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
+        EXPECT_NEAR(p.y, 0.2f, 0.05f);
+        EXPECT_GT(p.x, 4.f);
+        // Still one chain: the joints formed at the switch hold the bones apart as they were.
+        if (i > 0) {
+            EXPECT_NEAR(VecMath::Distance(p, bones[i - 1]->position()), 0.5f, 0.05f);
+        }
+    }
+    EXPECT_GT(bones[0]->position().z, 0.2f);
+}
+
 struct ForceCase {
     const char* name;
     ForceMode mode;
