@@ -20,6 +20,9 @@ public:
     virtual void OnLevelFailed(const std::string& problemName) = 0;
     // The interstitial after a won level was closed.
     virtual void Inter_Completed() = 0;
+    // The sound or vibration switch was flipped; `value` is the new state.
+    virtual void OnLevelSoundButton(bool value) = 0;
+    virtual void OnLevelVibroButton(bool value) = 0;
 
     // Runs `report` on the catalogue when there is one, else logs that `eventName` was skipped.
     template <typename Fn>

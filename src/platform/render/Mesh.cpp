@@ -3,15 +3,6 @@
 #include <array>
 #include <cmath>
 
-bool Bounds::Contains(const Vector3& p) const {
-    const Vector3 lo = min(), hi = max();
-    return p.x >= lo.x && p.y >= lo.y && p.z >= lo.z && p.x <= hi.x && p.y <= hi.y && p.z <= hi.z;
-}
-
-void Bounds::Encapsulate(const Vector3& p) { *this = MinMax(glm::min(min(), p), glm::max(max(), p)); }
-
-Bounds Bounds::MinMax(const Vector3& min, const Vector3& max) { return {(min + max) * 0.5f, (max - min) * 0.5f}; }
-
 void Mesh::RecalculateBounds() {
     if (vertices.empty()) {
         bounds_ = {};
@@ -22,7 +13,7 @@ void Mesh::RecalculateBounds() {
         lo = glm::min(lo, v);
         hi = glm::max(hi, v);
     }
-    bounds_ = Bounds::MinMax(lo, hi);
+    bounds_ = Bounds((lo + hi) * 0.5f, hi - lo);
 }
 
 void Mesh::RecalculateNormals() {

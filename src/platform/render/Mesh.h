@@ -12,19 +12,8 @@
 #include <vector>
 
 #include "platform/core/Math.h"
-
-// An axis-aligned box.
-struct Bounds {
-    Vector3 center{0.f};
-    Vector3 extents{0.f};  // half the size
-
-    Vector3 size() const { return extents * 2.f; }
-    Vector3 min() const { return center - extents; }
-    Vector3 max() const { return center + extents; }
-    bool Contains(const Vector3& p) const;
-    void Encapsulate(const Vector3& p);
-    static Bounds MinMax(const Vector3& min, const Vector3& max);
-};
+// Bounds: the axis-aligned box the physics layer defines; one type for both layers.
+#include "platform/physics/Collider.h"
 
 class Mesh;
 // Meshes are shared: many renderers draw one mesh. The primitives are never changed.

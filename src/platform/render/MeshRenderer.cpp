@@ -45,10 +45,10 @@ void MeshRenderer::SetMaterial(MaterialPtr value) {
 
 Bounds MeshRenderer::bounds() const {
     const Transform& t = transform();
-    if (!mesh) return {t.position(), Vector3(0.f)};
+    if (!mesh) return Bounds(t.position(), Vector3(0.f));
     const Bounds local = mesh->bounds();
     const Matrix4x4 m = t.localToWorldMatrix();
-    Bounds out{Vector3(m * Vector4(local.center, 1.f)), Vector3(0.f)};
+    Bounds out(Vector3(m * Vector4(local.center, 1.f)), Vector3(0.f));
     const Vector3 lo = local.min(), hi = local.max();
     for (int i = 0; i < 8; ++i) {
         const Vector3 corner(i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z);

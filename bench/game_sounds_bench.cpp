@@ -1,0 +1,26 @@
+// What synthesising the game's sounds at start-up costs: every monster's voice, death
+// sound and theme, the death cries, the bone crack and the wall hit (goal: under 200 ms).
+#include <benchmark/benchmark.h>
+
+#include "level/GameSounds.h"
+
+namespace {
+
+void BM_BuildAllSounds(benchmark::State& state) {
+    size_t samples = 0;
+    for (auto _ : state) {
+        GameSounds::SoundSet set = GameSounds::Build();
+        samples = 0;
+        for (const auto& m : set.monsters)
+            samples += static_cast<size_t>(m.voice->samples() + m.death->samples() + m.theme->samples());
+        for (const auto& c : set.enemyCries) samples += static_cast<size_t>(c->samples());
+        benchmark::DoNotOptimize(set);
+    }
+    state.counters["audio_seconds"] = static_cast<double>(samples) / AudioClip::kFrequency;
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * samples));
+}
+BENCHMARK(BM_BuildAllSounds)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

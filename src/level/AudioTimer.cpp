@@ -1,0 +1,107 @@
+#include "level/AudioTimer.h"
+
+#include <iterator>
+
+#include "core/GameData.h"
+
+AudioTimer* AudioTimer::ins = nullptr;
+
+void AudioTimer::Awake() {
+    if (ins && ins != this) {
+        duplicate_ = true;
+        Destroy(&gameObject());
+        return;
+    }
+    ins = this;
+    if (!transform().parent()) DontDestroyOnLoad(&gameObject());
+}
+
+void AudioTimer::OnDestroy() {
+    if (ins == this) ins = nullptr;
+}
+
+Ref<AudioSource> AudioTimer::Voice(int32_t numMonster) const {
+    switch (numMonster) {
+        case 0: return audioClip_A;
+        case 1: return audioClip_Creature;
+        case 2: return audioClip_S;
+        case 3: return audioClip_Deer;
+        case 4: return audioClip_P;
+        case 5: return audioClip_Lizard;
+        case 6: return audioClip_Howler;
+        default: return {};
+    }
+}
+
+int32_t AudioTimer::BossMonster(int32_t numBoss) {
+    static constexpr int32_t kBossMonsters[] = {0, 2, 4, 6, 5};
+    if (numBoss < 0 || numBoss >= static_cast<int32_t>(std::size(kBossMonsters))) return -1;
+    return kBossMonsters[numBoss];
+}
+
+void AudioTimer::StopVoices() {
+    for (int32_t i = 0; i < MonsterCount; ++i)
+        if (Ref<AudioSource> voice = Voice(i)) voice->Stop();
+}
+
+void AudioTimer::PlayVoice(int32_t numMonster) {
+    StopVoices();
+    if (Ref<AudioSource> voice = Voice(numMonster)) voice->Play();
+}
+
+void AudioTimer::PlayDie(int32_t numMonster) {
+    if (numMonster < 0 || numMonster >= static_cast<int32_t>(audioClip_Monster_Die.size())) return;
+    if (const Ref<AudioSource>& die = audioClip_Monster_Die[numMonster]) die->Play();
+}
+
+void AudioTimer::PlayMonster() {
+    if (!GameData::ins) return;
+    PlayVoice(GameData::ins->selectUnit);
+}
+
+void AudioTimer::PlayMonsterBoss() {
+    if (!GameData::ins) return;
+    PlayVoice(BossMonster(GameData::ins->numBoss));
+}
+
+void AudioTimer::PlayMonsterPvP(int32_t numMonster) {
+    if (Time::time < saveTime) return;
+    PlayVoice(numMonster);
+    saveTime = static_cast<float>(Time::time) + PvPVoiceInterval;
+}
+
+void AudioTimer::PlayMonsterDie() {
+    if (!GameData::ins) return;
+    PlayDie(GameData::ins->selectUnit);
+}
+
+void AudioTimer::PlayMonsterBossDie() {
+    if (!GameData::ins) return;
+    PlayDie(BossMonster(GameData::ins->numBoss));
+}
+
+void AudioTimer::PlayMonsterPvPDie(int32_t numMonster) { PlayDie(numMonster); }
+
+void AudioTimer::PlayEnemy() {
+    if (!isActiveAndEnabled()) return;
+    StartRoutine(PlayEnemyCry());
+}
+
+Routine AudioTimer::PlayEnemyCry() {
+    co_await WaitForSeconds(EnemyCryDelay);
+    // Every cry once per round, in random order, before any repeats.
+    if (audioClip_RndPlay.empty()) audioClip_RndPlay = audioClip_Rnd;
+    if (audioClip_RndPlay.empty()) co_return;
+    const int pick = Random::Range(0, static_cast<int>(audioClip_RndPlay.size()));
+    const Ref<AudioSource> cry = audioClip_RndPlay[pick];
+    audioClip_RndPlay.erase(audioClip_RndPlay.begin() + pick);
+    if (cry) cry->Play();
+}
+
+void AudioTimer::PlayBoneCrack() {
+    if (audioClip_Die) audioClip_Die->Play();
+}
+
+void AudioTimer::PlayHitWall() {
+    if (audioClip_HitWall) audioClip_HitWall->Play();
+}

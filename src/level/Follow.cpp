@@ -1,0 +1,35 @@
+#include "level/Follow.h"
+
+#include "core/GameData.h"
+#include "offers/RemoteConfigManager.h"
+#include "platform/render/Camera.h"
+
+float Follow::FieldOfViewFor(const std::string& cameraPos) {
+    return cameraPos == "low" ? LowFieldOfView : HighFieldOfView;
+}
+
+void Follow::OnEnable() {
+    remoteToken_ = RemoteConfigManager::RemoteConfigRecieved.Subscribe([this] { UpdateCameraPos(); });
+}
+
+void Follow::OnDisable() {
+    RemoteConfigManager::RemoteConfigRecieved.Unsubscribe(remoteToken_);
+    remoteToken_ = 0;
+}
+
+void Follow::Start() { UpdateCameraPos(); }
+
+void Follow::UpdateCameraPos() {
+    if (!camera) camera = Camera::main();
+    if (!camera) return;
+    // Before the remote values arrive (or without the manager) the setting is "high".
+    const std::string cameraPos = RemoteConfigManager::Instance ? RemoteConfigManager::Instance->CameraPos : "high";
+    camera->fieldOfView = FieldOfViewFor(cameraPos);
+}
+
+// After everyone's Update, so the rig sees where the monster went this frame.
+void Follow::LateUpdate() {
+    if (!target) return;
+    const Vector3 shear = GameData::ins ? GameData::ins->ShearDistance() : Vector3(0.f);
+    transform().SetPosition(target->transform().position() - shear);
+}

@@ -1,0 +1,238 @@
+#include "level/GameSounds.h"
+
+#include <random>
+
+#include "level/AudioTimer.h"
+#include "level/BackMusic.h"
+#include "platform/audio/AudioMixer.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/Synth.h"
+
+namespace GameSounds {
+
+namespace {
+
+using Synth::Buffer;
+using Synth::Wave;
+
+// What makes each monster sound like itself.
+struct Trait {
+    float pitch;     // Hz at the start of the voice
+    float glide;     // end pitch over start pitch
+    Wave wave;
+    float wobble;    // growl rate, per second
+    float hiss;      // noise share
+    float length;    // seconds of the voice
+    int root;        // MIDI note of the theme's key
+    float beat;      // seconds per theme note
+    Wave lead;
+    Wave bass;
+};
+
+constexpr Trait kTraits[MonsterCount] = {
+    {520.f, 1.45f, Wave::Square, 17.f, 0.05f, 0.70f, 57, 0.18f, Wave::Square, Wave::Triangle},     // A
+    {170.f, 0.60f, Wave::Saw, 9.f, 0.25f, 0.90f, 50, 0.22f, Wave::Saw, Wave::Sine},                 // Creature
+    {880.f, 0.50f, Wave::Triangle, 31.f, 0.35f, 0.50f, 62, 0.14f, Wave::Triangle, Wave::Square},    // S
+    {330.f, 1.20f, Wave::Sine, 6.f, 0.10f, 1.00f, 55, 0.25f, Wave::Sine, Wave::Triangle},           // Deer
+    {260.f, 0.80f, Wave::Square, 12.f, 0.15f, 0.80f, 53, 0.20f, Wave::Square, Wave::Sine},          // P
+    {420.f, 0.70f, Wave::Saw, 23.f, 0.40f, 0.60f, 60, 0.16f, Wave::Triangle, Wave::Saw},            // Lizard
+    {240.f, 1.70f, Wave::Sine, 5.f, 0.08f, 1.20f, 48, 0.30f, Wave::Saw, Wave::Triangle},            // Howler
+};
+
+const char* const kSuffixes[MonsterCount] = {"A", "Creature", "S", "Deer", "P", "Lizard", "Howler"};
+
+// Each sound draws from its own stream, so adding a sound never changes the others.
+std::mt19937 Stream(uint32_t seed, uint32_t which) {
+    std::seed_seq seq{seed, which};
+    return std::mt19937(seq);
+}
+
+float Jitter(std::mt19937& rng, float spread) {
+    return 1.f + std::uniform_real_distribution<float>(-spread, spread)(rng);
+}
+
+uint32_t NoiseSeed(std::mt19937& rng) { return rng() | 1u; }
+
+AudioClipPtr Finish(std::string name, Buffer samples, float peak) {
+    Synth::Normalize(samples, peak);
+    return AudioClip::Create(std::move(name), std::move(samples));
+}
+
+// A growl: a glide with an octave below it, a wobble and some breath.
+Buffer Voice(const Trait& t, std::mt19937& rng) {
+    const float from = t.pitch * Jitter(rng, 0.05f);
+    const float to = from * t.glide * Jitter(rng, 0.05f);
+    Buffer out = Synth::Sweep(from, to, t.length, t.wave, 0.5f);
+    Synth::MixInto(out, Synth::Sweep(from * 0.5f, to * 0.5f, t.length, Wave::Sine, 0.5f), 0.f, 0.6f);
+    Buffer breath = Synth::Noise(t.length, 0.5f, NoiseSeed(rng));
+    Synth::LowPass(breath, from * 3.f);
+    Synth::MixInto(out, breath, 0.f, t.hiss);
+    Synth::Tremolo(out, t.wobble * Jitter(rng, 0.1f), 0.55f);
+    Synth::Envelope(out, 0.02f, 0.12f, 0.75f, t.length * 0.35f);
+    return out;
+}
+
+// A long fall in pitch over a thud.
+Buffer Death(const Trait& t, std::mt19937& rng) {
+    const float length = t.length * 1.6f;
+    const float from = t.pitch * 1.2f * Jitter(rng, 0.05f);
+    Buffer out = Synth::Sweep(from, from * 0.25f, length, t.wave, 0.5f);
+    Synth::Tremolo(out, t.wobble * 0.5f, 0.4f);
+    Synth::Envelope(out, 0.01f, 0.2f, 0.6f, length * 0.5f);
+    Buffer thud = Synth::Noise(0.35f, 0.8f, NoiseSeed(rng));
+    Synth::LowPass(thud, 180.f);
+    Synth::Envelope(thud, 0.002f, 0.08f, 0.3f, 0.2f);
+    Synth::MixInto(out, thud, length * 0.55f, 1.5f);
+    return out;
+}
+
+// A few seconds that loop: a walk over the minor pentatonic above a root-and-fifth bass.
+Buffer Theme(const Trait& t, std::mt19937& rng) {
+    static constexpr int kScale[] = {0, 3, 5, 7, 10, 12, 15};
+    constexpr int kBars = 2, kNotesPerBar = 8;
+    std::vector<int> lead, bass;
+    int step = 2;
+    for (int bar = 0; bar < kBars; ++bar) {
+        bass.push_back(t.root - 12 + (bar % 2 == 1 ? 7 : 0));
+        for (int i = 0; i < kNotesPerBar; ++i) {
+            const int move = std::uniform_int_distribution<int>(-2, 2)(rng);
+            step = std::clamp(step + move, 0, static_cast<int>(std::size(kScale)) - 1);
+            // Rests now and then give each theme its rhythm.
+            const bool rest = std::uniform_int_distribution<int>(0, 5)(rng) == 0;
+            lead.push_back(rest ? -1 : t.root + 12 + kScale[step]);
+        }
+    }
+    // The bar ends on the root, so the loop comes home.
+    lead.back() = t.root + 12;
+    Buffer out = Synth::Melody(lead, t.beat, t.lead, 0.3f);
+    Synth::MixInto(out, Synth::Melody(bass, t.beat * kNotesPerBar, t.bass, 0.35f));
+    return out;
+}
+
+Buffer EnemyCry(int index, std::mt19937& rng) {
+    const float length = 0.32f + 0.05f * static_cast<float>(index);
+    const float from = std::uniform_real_distribution<float>(650.f, 1150.f)(rng);
+    const float to = std::uniform_real_distribution<float>(170.f, 360.f)(rng);
+    const Wave wave = index % 2 == 0 ? Wave::Saw : Wave::Square;
+    Buffer out = Synth::Sweep(from, to, length, wave, 0.5f);
+    Synth::Tremolo(out, 14.f + 6.f * static_cast<float>(index), 0.5f);
+    Synth::Envelope(out, 0.005f, 0.06f, 0.7f, length * 0.4f);
+    return out;
+}
+
+Buffer BoneCrack(std::mt19937& rng) {
+    Buffer out = Synth::Silence(0.25f);
+    for (float at : {0.f, 0.035f, 0.07f}) {
+        Buffer snap = Synth::Noise(0.06f, 0.9f, NoiseSeed(rng));
+        Synth::LowPass(snap, 3200.f);
+        Synth::Envelope(snap, 0.001f, 0.015f, 0.25f, 0.04f);
+        Synth::MixInto(out, snap, at);
+    }
+    return out;
+}
+
+Buffer HitWall(std::mt19937& rng) {
+    Buffer out = Synth::Sweep(130.f, 45.f, 0.3f, Wave::Sine, 0.8f);
+    Buffer knock = Synth::Noise(0.12f, 0.6f, NoiseSeed(rng));
+    Synth::LowPass(knock, 900.f);
+    Synth::MixInto(out, knock);
+    Synth::Envelope(out, 0.002f, 0.05f, 0.5f, 0.2f);
+    return out;
+}
+
+}  // namespace
+
+std::string MonsterSuffix(int numMonster) {
+    if (numMonster < 0 || numMonster >= MonsterCount) return {};
+    return kSuffixes[numMonster];
+}
+
+SoundSet Build(uint32_t seed) {
+    SoundSet set;
+    for (int n = 0; n < MonsterCount; ++n) {
+        const Trait& t = kTraits[n];
+        const std::string suffix = kSuffixes[n];
+        auto rng = Stream(seed, static_cast<uint32_t>(n));
+        set.monsters[static_cast<size_t>(n)].voice = Finish("Voice_" + suffix, Voice(t, rng), 0.9f);
+        set.monsters[static_cast<size_t>(n)].death = Finish("Die_" + suffix, Death(t, rng), 0.9f);
+        set.monsters[static_cast<size_t>(n)].theme = Finish("Theme_" + suffix, Theme(t, rng), 0.6f);
+    }
+    auto rng = Stream(seed, 100u);
+    for (int i = 0; i < EnemyCryCount; ++i)
+        set.enemyCries.push_back(Finish("EnemyCry_" + std::to_string(i + 1), EnemyCry(i, rng), 0.8f));
+    set.boneCrack = Finish("BoneCrack", BoneCrack(rng), 0.9f);
+    set.hitWall = Finish("HitWall", HitWall(rng), 0.9f);
+    return set;
+}
+
+}  // namespace GameSounds
+
+namespace {
+
+// A group the mixer has, else Master (with a warning, once per build).
+std::string GroupOrMaster(const AudioMixer& mixer, const std::string& group) {
+    if (group.empty() || mixer.HasGroup(group)) return group;
+    Debug::LogWarning("BuildSoundPlayers: the mixer has no group \"" + group + "\"; those sounds play through Master");
+    return {};
+}
+
+Ref<AudioSource> MakeSource(Transform& parent, const std::string& name, const AudioClipPtr& clip,
+                            const std::string& group) {
+    auto* source = GameObject::Create(name, &parent)->AddComponent<AudioSource>();
+    source->clip = clip;
+    source->outputAudioMixerGroup = group;
+    return source;
+}
+
+}  // namespace
+
+GameObject* BuildSoundPlayers(AudioMixer& mixer) { return BuildSoundPlayers(mixer, GameSounds::Build()); }
+
+GameObject* BuildSoundPlayers(AudioMixer& mixer, const GameSounds::SoundSet& sounds,
+                              const GameSounds::SoundGroups& groups) {
+    using GameSounds::MonsterCount;
+    if (AudioTimer::ins || BackMusic::ins) {
+        GameObject& existing = (AudioTimer::ins ? AudioTimer::ins->transform() : BackMusic::ins->transform()).root().gameObject();
+        return &existing;
+    }
+    const std::string voices = GroupOrMaster(mixer, groups.voices);
+    const std::string music = GroupOrMaster(mixer, groups.music);
+    const std::string effects = GroupOrMaster(mixer, groups.effects);
+
+    // The players wake when the scope closes, with every field already set.
+    BuildScope scope;
+    GameObject* root = GameObject::Create("SoundPlayers");
+
+    GameObject* timerObject = GameObject::Create("AudioTimer", &root->transform());
+    Transform& t = timerObject->transform();
+    auto* timer = timerObject->AddComponent<AudioTimer>();
+    Ref<AudioSource>* voiceFields[MonsterCount] = {&timer->audioClip_A, &timer->audioClip_Creature,
+                                                   &timer->audioClip_S, &timer->audioClip_Deer,
+                                                   &timer->audioClip_P, &timer->audioClip_Lizard,
+                                                   &timer->audioClip_Howler};
+    for (int n = 0; n < MonsterCount; ++n) {
+        const auto& m = sounds.monsters[static_cast<size_t>(n)];
+        const std::string suffix = GameSounds::MonsterSuffix(n);
+        *voiceFields[n] = MakeSource(t, "audioClip_" + suffix, m.voice, voices);
+        timer->audioClip_Monster_Die.push_back(
+            m.death ? MakeSource(t, "audioClip_Monster_Die_" + suffix, m.death, voices) : Ref<AudioSource>());
+    }
+    for (size_t i = 0; i < sounds.enemyCries.size(); ++i)
+        timer->audioClip_Rnd.push_back(
+            MakeSource(t, "audioClip_Rnd_" + std::to_string(i + 1), sounds.enemyCries[i], effects));
+    timer->audioClip_Die = MakeSource(t, "audioClip_Die", sounds.boneCrack, effects);
+    timer->audioClip_HitWall = MakeSource(t, "audioClip_HitWall", sounds.hitWall, effects);
+
+    GameObject* musicObject = GameObject::Create("BackMusic", &root->transform());
+    auto* back = musicObject->AddComponent<BackMusic>();
+    back->audioMixer = &mixer;
+    back->audioSource = MakeSource(musicObject->transform(), "audioSource", nullptr, music);
+    back->audioSource->loop = true;
+    AudioClipPtr* themeFields[MonsterCount] = {&back->audioClip_A, &back->audioClip_Creature, &back->audioClip_S,
+                                               &back->audioClip_Deer, &back->audioClip_P, &back->audioClip_Lizard,
+                                               &back->audioClip_Howler};
+    for (int n = 0; n < MonsterCount; ++n) *themeFields[n] = sounds.monsters[static_cast<size_t>(n)].theme;
+
+    DontDestroyOnLoad(root);
+    return root;
+}

@@ -1,0 +1,57 @@
+// The game's synthesised sounds and the run-long objects that play them. Every monster
+// number has its own voice, death sound and theme; the opponents share a few death cries,
+// a bone crack and a wall hit. Built from a seed, so every run sounds the same.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/audio/AudioClip.h"
+#include "platform/core/Core.h"
+
+class AudioMixer;
+
+namespace GameSounds {
+
+inline constexpr int MonsterCount = 7;
+inline constexpr int EnemyCryCount = 5;
+inline constexpr uint32_t DefaultSeed = 20240611u;
+
+// The suffix of the sound fields of monster `numMonster` ("A", "Creature", "S", "Deer",
+// "P", "Lizard", "Howler"); empty outside 0..6.
+std::string MonsterSuffix(int numMonster);
+
+struct MonsterSounds {
+    AudioClipPtr voice;
+    AudioClipPtr death;
+    AudioClipPtr theme;  // loops
+};
+
+struct SoundSet {
+    std::array<MonsterSounds, MonsterCount> monsters;
+    std::vector<AudioClipPtr> enemyCries;
+    AudioClipPtr boneCrack;
+    AudioClipPtr hitWall;
+};
+
+SoundSet Build(uint32_t seed = DefaultSeed);
+
+// The mixer groups the sound players play through.
+struct SoundGroups {
+    // The monsters' voices and death sounds: the group behind "Scream", which panels mute.
+    std::string voices = "Voices";
+    std::string music = "Music";
+    // Opponents' cries, bone cracks and wall hits.
+    std::string effects = "Sound";
+};
+
+}  // namespace GameSounds
+
+// The boot scene's sound players: a run-long "SoundPlayers" object holding the AudioTimer
+// and BackMusic objects, every source wired to its clip and mixer group. When the players
+// exist already (a second boot), nothing is built and the existing object is returned.
+GameObject* BuildSoundPlayers(AudioMixer& mixer);
+GameObject* BuildSoundPlayers(AudioMixer& mixer, const GameSounds::SoundSet& sounds,
+                              const GameSounds::SoundGroups& groups = {});
