@@ -111,12 +111,22 @@ void Rigidbody::OnDestroy() {
     if (rec_) rec_->world->ReleaseBody(*this);
 }
 
+namespace {
+bool Refuse(const Component& c, const char* what, bool finite) {
+    if (finite) return false;
+    Debug::LogError(std::string(what) + " on '" + c.gameObject().name + "': the value is not finite; ignored");
+    return true;
+}
+}  // namespace
+
 void Rigidbody::SetVelocity(const Vector3& v) {
+    if (Refuse(*this, "SetVelocity", physics_detail::Finite(v))) return;
     velocity_ = v;
     velocitySet_ = true;
 }
 
 void Rigidbody::SetAngularVelocity(const Vector3& w) {
+    if (Refuse(*this, "SetAngularVelocity", physics_detail::Finite(w))) return;
     angularVelocity_ = w;
     angularVelocitySet_ = true;
 }
@@ -125,10 +135,7 @@ Vector3 Rigidbody::position() const { return transform().position(); }
 Quaternion Rigidbody::rotation() const { return transform().rotation(); }
 
 void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
-    if (!std::isfinite(force.x) || !std::isfinite(force.y) || !std::isfinite(force.z)) {
-        Debug::LogError("AddForce on '" + gameObject().name + "': the force is not a finite vector; ignored");
-        return;
-    }
+    if (Refuse(*this, "AddForce", physics_detail::Finite(force))) return;
     switch (mode) {
         case ForceMode::Force: pendingForce_ += force; break;
         case ForceMode::Acceleration: pendingAcceleration_ += force; break;
@@ -139,10 +146,7 @@ void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
 }
 
 void Rigidbody::AddTorque(const Vector3& torque, ForceMode mode) {
-    if (!std::isfinite(torque.x) || !std::isfinite(torque.y) || !std::isfinite(torque.z)) {
-        Debug::LogError("AddTorque on '" + gameObject().name + "': the torque is not a finite vector; ignored");
-        return;
-    }
+    if (Refuse(*this, "AddTorque", physics_detail::Finite(torque))) return;
     switch (mode) {
         case ForceMode::Force: pendingTorque_ += torque; break;
         case ForceMode::Acceleration: pendingAngularAcceleration_ += torque; break;
@@ -153,11 +157,13 @@ void Rigidbody::AddTorque(const Vector3& torque, ForceMode mode) {
 }
 
 void Rigidbody::MovePosition(const Vector3& p) {
+    if (Refuse(*this, "MovePosition", physics_detail::Finite(p))) return;
     movePosition_ = p;
     hasMovePosition_ = true;
 }
 
 void Rigidbody::MoveRotation(const Quaternion& q) {
+    if (Refuse(*this, "MoveRotation", physics_detail::Finite(q))) return;
     moveRotation_ = q;
     hasMoveRotation_ = true;
 }

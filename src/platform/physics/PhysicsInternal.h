@@ -4,6 +4,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -17,6 +18,11 @@ inline Vector3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 inline btQuaternion ToBt(const Quaternion& q) { return {q.x, q.y, q.z, q.w}; }
 inline Quaternion FromBt(const btQuaternion& q) { return Quaternion(q.w(), q.x(), q.y(), q.z()); }
 inline btTransform ToBt(const Vector3& p, const Quaternion& q) { return btTransform(ToBt(q), ToBt(p)); }
+inline bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+inline bool Finite(const Quaternion& q) {
+    return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w) &&
+           glm::dot(q, q) > 1e-12f;
+}
 
 class WorldImpl;
 struct BodyRec;
@@ -67,6 +73,7 @@ struct ColliderRec {
     // Relative to the body when attached, world pose when static.
     Vector3 pos{0.f};
     Quaternion rot{1.f, 0.f, 0.f, 0.f};
+    bool badPoseLogged = false;
 };
 
 struct BodyRec {
@@ -101,6 +108,7 @@ struct BodyRec {
     Vector3 stepVelocity{0.f};  // velocity entering the last step
     bool wasActive = false;
     bool moved = false;
+    bool badPoseLogged = false;
     int depth = 0;
 };
 
@@ -162,6 +170,7 @@ struct PendingExit {
     Ref<Rigidbody> bodyA;
     Ref<Rigidbody> bodyB;
     bool trigger = false;
+    bool done = false;
 };
 
 class WorldImpl {
@@ -229,6 +238,7 @@ private:
     void RemoveObject(ColliderRec& c);
     BodyRec* FindBody(const Collider& c) const;
     void ComputeLocal(ColliderRec& c, const BodyRec& b) const;
+    static bool AcceptPose(ColliderRec& c, const Vector3& p, const Quaternion& q);
     void RemoveJointConstraint(JointRec& j);
     void DropJointsOf(BodyRec& b);
     void RefilterAll();
@@ -269,6 +279,8 @@ private:
 
     PairMap pairs_;
     std::vector<PendingExit> pendingExits_;
+    std::vector<PendingExit> exitsInFlight_;  // being delivered
+    std::vector<ColliderRec*> zombies_;       // released during delivery, freed after it
     std::vector<BodyRec*> writeOrder_;
     std::vector<ContactPoint> scratch_;
     uint32_t step_ = 0;

@@ -279,17 +279,22 @@ void WorldImpl::DeliverExit(const PendingExit& e) {
 void WorldImpl::Deliver() {
     delivering_ = true;
     // Exits of colliders that left since the last step come first.
-    for (size_t i = 0; i < pendingExits_.size(); ++i) {
-        PendingExit e = pendingExits_[i];
+    exitsInFlight_.swap(pendingExits_);
+    for (size_t i = 0; i < exitsInFlight_.size(); ++i) {
+        if (exitsInFlight_[i].done) continue;
+        exitsInFlight_[i].done = true;
+        PendingExit e = exitsInFlight_[i];
         DeliverExit(e);
     }
-    pendingExits_.clear();
+    exitsInFlight_.clear();
 
     // Callbacks may switch colliders off, move things or query, but the table itself
-    // only changes outside this loop: purges wait while delivering_ is set.
+    // only changes outside this loop: purges wait while delivering_ is set, and a
+    // collider destroyed at once only marks its pairs.
     const size_t count = pairs_.size();
     for (size_t i = 0; i < count; ++i) {
         PairState& p = pairs_.dense[i];
+        if (p.erase) continue;
         if (p.seen == step_) {
             if (p.flipExit) {
                 p.flipExit = false;
@@ -308,6 +313,8 @@ void WorldImpl::Deliver() {
     }
     for (int i = static_cast<int>(pairs_.size()) - 1; i >= 0; --i)
         if (pairs_.dense[i].erase) pairs_.EraseAt(i);
+    for (ColliderRec* z : zombies_) delete z;
+    zombies_.clear();
     delivering_ = false;
 }
 

@@ -61,7 +61,7 @@ float Positive(float v, const char* what, const Collider& c) {
 ShapeParams ReadParams(const Collider& c, const Transform& t) {
     ShapeParams p;
     p.type = c.shapeType();
-    p.center = c.center;
+    p.center = Finite(c.center) ? c.center : Vector3(0.f);
     p.scale = glm::abs(t.parent() ? t.lossyScale() : t.localScale());
     switch (p.type) {
         case Collider::Shape::Box: p.size = static_cast<const BoxCollider&>(c).size; break;
@@ -315,9 +315,14 @@ void WorldImpl::ReleaseCollider(Collider& comp, bool tellOthers) {
     for (auto& e : pendingExits_)
         if (e.a == c || e.b == c) exits.push_back(e);
     std::erase_if(pendingExits_, [c](const PendingExit& e) { return e.a == c || e.b == c; });
+    for (auto& e : exitsInFlight_)
+        if (!e.done && (e.a == c || e.b == c)) {
+            exits.push_back(e);
+            e.done = true;
+        }
     for (int i = static_cast<int>(pairs_.size()) - 1; i >= 0; --i) {
         PairState& p = pairs_.dense[i];
-        if (p.a != c && p.b != c) continue;
+        if ((p.a != c && p.b != c) || p.erase) continue;
         PendingExit e;
         e.a = p.a;
         e.b = p.b;
@@ -325,7 +330,11 @@ void WorldImpl::ReleaseCollider(Collider& comp, bool tellOthers) {
         e.bodyB = Ref<Rigidbody>(BodyOf(*p.b));
         e.trigger = p.trigger;
         exits.push_back(e);
-        pairs_.EraseAt(i);
+        // Destroyed from inside a callback: the delivery loop owns the table and erases it.
+        if (delivering_)
+            p.erase = true;
+        else
+            pairs_.EraseAt(i);
     }
     if (tellOthers)
         for (const PendingExit& e : exits) DeliverExit(e);
@@ -336,7 +345,10 @@ void WorldImpl::ReleaseCollider(Collider& comp, bool tellOthers) {
     }
     if (c->object) c->object->setUserPointer(nullptr);
     comp.rec_ = nullptr;
-    delete c;
+    if (delivering_)
+        zombies_.push_back(c);  // pairs in the loop still point at it until they are erased
+    else
+        delete c;
 }
 
 void WorldImpl::BodyEnabled(Rigidbody& comp) {
@@ -443,6 +455,18 @@ BodyRec* WorldImpl::FindBody(const Collider& c) const {
     return nullptr;
 }
 
+bool WorldImpl::AcceptPose(ColliderRec& c, const Vector3& p, const Quaternion& q) {
+    if (Finite(p) && Finite(q)) {
+        c.badPoseLogged = false;
+        return true;
+    }
+    if (!c.badPoseLogged)
+        Debug::LogError("Collider on '" + c.comp->gameObject().name +
+                        "': its position, rotation or center is not a finite number; the shape keeps its last pose");
+    c.badPoseLogged = true;
+    return false;
+}
+
 void WorldImpl::ComputeLocal(ColliderRec& c, const BodyRec& b) const {
     const Transform& ct = *c.transform;
     if (&ct == b.transform) {
@@ -452,8 +476,11 @@ void WorldImpl::ComputeLocal(ColliderRec& c, const BodyRec& b) const {
     }
     const Transform& bt = *b.transform;
     Quaternion inv = glm::inverse(bt.rotation());
-    c.pos = inv * (ct.TransformPoint(c.params.center) - bt.position());
-    c.rot = glm::normalize(inv * ct.rotation());
+    Vector3 p = inv * (ct.TransformPoint(c.params.center) - bt.position());
+    Quaternion q = glm::normalize(inv * ct.rotation());
+    if (!AcceptPose(c, p, q)) return;
+    c.pos = p;
+    c.rot = q;
 }
 
 void WorldImpl::AddObject(ColliderRec& c) {
@@ -492,8 +519,12 @@ void WorldImpl::Place(ColliderRec& c, BodyRec* body, bool trigger) {
         if (trigger) ++body->triggerCount;
         ComputeLocal(c, *body);
     } else {
-        c.pos = c.comp->transform().TransformPoint(c.params.center);
-        c.rot = c.comp->transform().rotation();
+        Vector3 p = c.transform->TransformPoint(c.params.center);
+        Quaternion q = c.transform->rotation();
+        if (AcceptPose(c, p, q)) {
+            c.pos = p;
+            c.rot = q;
+        }
     }
     bool ownObject = !body || trigger;
     if (!ownObject) return;
@@ -607,7 +638,7 @@ void WorldImpl::SyncColliders(FlushMode mode) {
             if (!c.body) {
                 Vector3 p = t.TransformPoint(c.params.center);
                 Quaternion q = t.rotation();
-                if (p != c.pos || q != c.rot) {
+                if ((p != c.pos || q != c.rot) && AcceptPose(c, p, q)) {
                     c.changedStep = step_ + 1;
                     c.pos = p;
                     c.rot = q;
@@ -651,6 +682,15 @@ void WorldImpl::SyncBodies(FlushMode mode, float dt) {
 }
 
 void WorldImpl::Teleport(BodyRec& b, const Vector3& p, const Quaternion& q) {
+    if (!Finite(p) || !Finite(q)) {
+        // A broken pose never reaches Bullet; the body stays where it was.
+        if (!b.badPoseLogged)
+            Debug::LogError("Rigidbody on '" + b.comp->gameObject().name +
+                            "': its position or rotation is not a finite number; the body keeps its last pose");
+        b.badPoseLogged = true;
+        return;
+    }
+    b.badPoseLogged = false;
     btTransform tr = ToBt(p, glm::normalize(q));
     b.body->setWorldTransform(tr);
     b.body->setInterpolationWorldTransform(tr);

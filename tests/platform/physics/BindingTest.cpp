@@ -92,3 +92,29 @@ TEST_F(PhysicsTest, ZeroSizedColliderIsReportedAndKeptTiny) {
 
 }  // namespace
 }  // namespace physics_test
+
+namespace physics_test {
+namespace {
+
+TEST_F(PhysicsTest, BrokenNumbersAreRefusedWithTheObjectNamed) {
+    MakeFloor();
+    GameObject* ball = MakeBall("Ball", {0.f, 0.5f, 0.f});
+    auto* rb = ball->GetComponent<Rigidbody>();
+    Steps(5);
+    LogCapture capture;
+    const float nan = std::nanf("");
+    rb->SetVelocity({nan, 0.f, 0.f});
+    rb->AddForce({0.f, nan, 0.f}, ForceMode::Impulse);
+    rb->MovePosition({nan, nan, nan});
+    EXPECT_EQ(capture.Count("'Ball': the value is not finite; ignored"), 3);
+    ball->transform().SetPosition({nan, 1.f, 0.f});
+    Steps(3);
+    EXPECT_EQ(capture.Count("'Ball': its position or rotation is not a finite number"), 1);
+    // The simulation went on from the last good pose and put the transform right again.
+    EXPECT_NEAR(ball->transform().position().x, 0.f, 1e-3f);
+    EXPECT_NEAR(ball->transform().position().y, 0.5f, 0.03f);
+    EXPECT_TRUE(std::isfinite(rb->velocity().x));
+}
+
+}  // namespace
+}  // namespace physics_test

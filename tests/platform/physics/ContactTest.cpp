@@ -239,3 +239,42 @@ TEST_F(PhysicsTest, CallbacksMayChangeTheWorldTheyAreToldAbout) {
 
 }  // namespace
 }  // namespace physics_test
+
+namespace physics_test {
+namespace {
+
+TEST_F(PhysicsTest, ObjectDestroyedAtOnceInsideACallbackEndsItsContactsSafely) {
+    GameObject* floor = MakeFloor();
+    auto* floorLog = floor->AddComponent<ContactLog>();
+    GameObject* first = MakeBall("First", {-2.f, 0.5f, 0.f});
+    GameObject* second = MakeBall("Second", {2.f, 0.5f, 0.f});
+    GameObject* zone = MakeBox("Zone", {2.f, 0.5f, 0.f}, {3.f, 3.f, 3.f});
+    zone->GetComponent<BoxCollider>()->isTrigger = true;
+    auto* zoneLog = zone->AddComponent<ContactLog>();
+    Steps(5);
+    ASSERT_EQ(floorLog->Count("CollisionEnter Second"), 1);
+    ASSERT_EQ(zoneLog->Count("TriggerEnter Second"), 1);
+
+    bool destroyed = false;
+    struct Killer : Component {
+        GameObject* victim = nullptr;
+        bool* done = nullptr;
+        void OnCollisionStay(const Collision&) override {
+            if (*done) return;
+            *done = true;
+            Engine::Current()->DestroyNow(victim);
+        }
+    };
+    auto* killer = first->AddComponent<Killer>();
+    killer->victim = second;
+    killer->done = &destroyed;
+    Steps(3);
+    EXPECT_TRUE(destroyed);
+    EXPECT_EQ(floorLog->Count("CollisionExit Second"), 1);
+    EXPECT_EQ(zoneLog->Count("TriggerExit Second"), 1);
+    EXPECT_EQ(world().objectCount(), 3);  // floor, zone, first
+    EXPECT_EQ(world().contactPairCount(), 1);
+}
+
+}  // namespace
+}  // namespace physics_test
