@@ -30,6 +30,10 @@ void Follow::UpdateCameraPos() {
 // After everyone's Update, so the rig sees where the monster went this frame.
 void Follow::LateUpdate() {
     if (!target) return;
-    const Vector3 shear = GameData::ins ? GameData::ins->ShearDistance() : Vector3(0.f);
+    const GameData* data = GameData::ins;
+    // Without a valid selection (no controller, or empty monster tables) there is no distance to keep.
+    const bool selected = data && data->selectUnit >= 0 &&
+                          data->selectUnit < static_cast<int32_t>(data->playerUnits.size());
+    const Vector3 shear = selected ? data->ShearDistance() : Vector3(0.f);
     transform().SetPosition(target->transform().position() - shear);
 }

@@ -214,6 +214,11 @@ TEST_F(FeedbackTest, RigKeepsTheSelectedMonstersDistanceBehindItsTarget) {
     EXPECT_EQ(Vector3(-3.f, 1.f, 6.f), rigObject->transform().position());
     EXPECT_LT(QuatMath::Angle(QuatMath::Euler(50.f, 0.f, 0.f), rigObject->transform().rotation()), 0.01f)
         << "the rotation stays";
+
+    // A selection outside the tables (a damaged save) follows without a distance.
+    game->selectUnit = 99;
+    Frame();
+    EXPECT_EQ(Vector3(-3.f, 1.f, 0.f), rigObject->transform().position());
 }
 
 // ---- Sound player ----
