@@ -22,7 +22,9 @@
 namespace {
 std::atomic<long> g_allocations{0};
 // Out of line, so the compiler does not pair an inlined new with this free.
-[[gnu::noinline]] void Release(void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void Release(void* p) noexcept {
+    std::free(p);
+}
 }  // namespace
 
 void* operator new(size_t size) {
@@ -30,19 +32,29 @@ void* operator new(size_t size) {
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
-void* operator new[](size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { Release(p); }
-void operator delete[](void* p) noexcept { Release(p); }
-void operator delete(void* p, size_t) noexcept { Release(p); }
-void operator delete[](void* p, size_t) noexcept { Release(p); }
+void* operator new[](size_t size) {
+    return operator new(size);
+}
+void operator delete(void* p) noexcept {
+    Release(p);
+}
+void operator delete[](void* p) noexcept {
+    Release(p);
+}
+void operator delete(void* p, size_t) noexcept {
+    Release(p);
+}
+void operator delete[](void* p, size_t) noexcept {
+    Release(p);
+}
 
 namespace {
 
 constexpr int kCoins = 500;
 constexpr float kStep = 0.02f;
 constexpr float kRadius = 0.15f;
-constexpr int kCycle = 100;  // steps between throws
-constexpr int kSettle = 200; // steps after the throw before the coins are put to sleep
+constexpr int kCycle = 100;   // steps between throws
+constexpr int kSettle = 200;  // steps after the throw before the coins are put to sleep
 
 struct Throw {
     Vector3 position;
@@ -56,7 +68,8 @@ std::vector<Throw> MakeThrows(unsigned seed) {
     std::vector<Throw> out;
     out.reserve(kCoins);
     for (int i = 0; i < kCoins; ++i) {
-        Vector3 p(-6.f + 0.5f * static_cast<float>(i % 25), 0.7f + 0.5f * unit(rng), -5.f + 0.5f * static_cast<float>(i / 25));
+        Vector3 p(-6.f + 0.5f * static_cast<float>(i % 25), 0.7f + 0.5f * unit(rng),
+                  -5.f + 0.5f * static_cast<float>(i / 25));
         Vector3 v(unit(rng), 1.f + unit(rng), unit(rng));
         out.push_back({p, v});
     }
@@ -282,9 +295,15 @@ void Interleaved(benchmark::State& state, bool awake, bool wholeTick) {
     state.counters["asleep"] = sleeping;
 }
 
-void BM_PhysicsOverhead_AwakeTick(benchmark::State& state) { Interleaved(state, true, true); }
-void BM_PhysicsOverhead_AwakeSystemOnly(benchmark::State& state) { Interleaved(state, true, false); }
-void BM_PhysicsOverhead_AsleepTick(benchmark::State& state) { Interleaved(state, false, true); }
+void BM_PhysicsOverhead_AwakeTick(benchmark::State& state) {
+    Interleaved(state, true, true);
+}
+void BM_PhysicsOverhead_AwakeSystemOnly(benchmark::State& state) {
+    Interleaved(state, true, false);
+}
+void BM_PhysicsOverhead_AsleepTick(benchmark::State& state) {
+    Interleaved(state, false, true);
+}
 BENCHMARK(BM_PhysicsOverhead_AwakeTick)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
 BENCHMARK(BM_PhysicsOverhead_AwakeSystemOnly)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
 BENCHMARK(BM_PhysicsOverhead_AsleepTick)->Unit(benchmark::kMicrosecond)->MinTime(3.0);

@@ -74,9 +74,12 @@ Bounds Collider::bounds() const {
     Bounds b;
     b.center = t.TransformPoint(center);
     switch (shapeType()) {
-        case Shape::Box: b.extents = absR * (glm::abs(static_cast<const BoxCollider*>(this)->size) * s * 0.5f); break;
+        case Shape::Box:
+            b.extents = absR * (glm::abs(static_cast<const BoxCollider*>(this)->size) * s * 0.5f);
+            break;
         case Shape::Sphere: {
-            float radius = std::fabs(static_cast<const SphereCollider*>(this)->radius) * std::max({s.x, s.y, s.z});
+            float radius =
+                std::fabs(static_cast<const SphereCollider*>(this)->radius) * std::max({s.x, s.y, s.z});
             b.extents = Vector3(radius);
             break;
         }
@@ -114,7 +117,8 @@ void Rigidbody::OnDestroy() {
 namespace {
 bool Refuse(const Component& c, const char* what, bool finite) {
     if (finite) return false;
-    Debug::LogError(std::string(what) + " on '" + c.gameObject().name + "': the value is not finite; ignored");
+    Debug::LogError(std::string(what) + " on '" + c.gameObject().name +
+                    "': the value is not finite; ignored");
     return true;
 }
 }  // namespace
@@ -131,16 +135,28 @@ void Rigidbody::SetAngularVelocity(const Vector3& w) {
     angularVelocitySet_ = true;
 }
 
-Vector3 Rigidbody::position() const { return transform().position(); }
-Quaternion Rigidbody::rotation() const { return transform().rotation(); }
+Vector3 Rigidbody::position() const {
+    return transform().position();
+}
+Quaternion Rigidbody::rotation() const {
+    return transform().rotation();
+}
 
 void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
     if (Refuse(*this, "AddForce", physics_detail::Finite(force))) return;
     switch (mode) {
-        case ForceMode::Force: pendingForce_ += force; break;
-        case ForceMode::Acceleration: pendingAcceleration_ += force; break;
-        case ForceMode::Impulse: pendingImpulse_ += force; break;
-        case ForceMode::VelocityChange: pendingVelocity_ += force; break;
+        case ForceMode::Force:
+            pendingForce_ += force;
+            break;
+        case ForceMode::Acceleration:
+            pendingAcceleration_ += force;
+            break;
+        case ForceMode::Impulse:
+            pendingImpulse_ += force;
+            break;
+        case ForceMode::VelocityChange:
+            pendingVelocity_ += force;
+            break;
     }
     hasPending_ = true;
 }
@@ -148,10 +164,18 @@ void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
 void Rigidbody::AddTorque(const Vector3& torque, ForceMode mode) {
     if (Refuse(*this, "AddTorque", physics_detail::Finite(torque))) return;
     switch (mode) {
-        case ForceMode::Force: pendingTorque_ += torque; break;
-        case ForceMode::Acceleration: pendingAngularAcceleration_ += torque; break;
-        case ForceMode::Impulse: pendingTorqueImpulse_ += torque; break;
-        case ForceMode::VelocityChange: pendingAngularVelocity_ += torque; break;
+        case ForceMode::Force:
+            pendingTorque_ += torque;
+            break;
+        case ForceMode::Acceleration:
+            pendingAngularAcceleration_ += torque;
+            break;
+        case ForceMode::Impulse:
+            pendingTorqueImpulse_ += torque;
+            break;
+        case ForceMode::VelocityChange:
+            pendingAngularVelocity_ += torque;
+            break;
     }
     hasPending_ = true;
 }
@@ -174,7 +198,9 @@ void Rigidbody::Sleep() {
     velocitySet_ = angularVelocitySet_ = false;
 }
 
-void Rigidbody::WakeUp() { sleepRequest_ = -1; }
+void Rigidbody::WakeUp() {
+    sleepRequest_ = -1;
+}
 
 bool Rigidbody::IsSleeping() const {
     if (!rec_ || !rec_->inWorld || rec_->kinematic) return false;
@@ -204,27 +230,47 @@ void Joint::OnDestroy() {
 PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<physics_detail::WorldImpl>(*this)) {}
 PhysicsWorld::~PhysicsWorld() = default;
 
-void PhysicsWorld::FixedStep(float dt) { impl_->Step(dt); }
-void PhysicsWorld::AfterFixedStep() { impl_->Deliver(); }
-Vector3 PhysicsWorld::gravity() const { return impl_->gravity(); }
-void PhysicsWorld::SetGravity(const Vector3& g) { impl_->SetGravity(g); }
-void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) { impl_->IgnoreLayerCollision(a, b, ignore); }
-bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const { return impl_->GetIgnoreLayerCollision(a, b); }
-void PhysicsWorld::SyncTransforms() { impl_->SyncTransforms(); }
-int PhysicsWorld::objectCount() const { return impl_->objectCount(); }
-int PhysicsWorld::contactPairCount() const { return impl_->pairCount(); }
+void PhysicsWorld::FixedStep(float dt) {
+    impl_->Step(dt);
+}
+void PhysicsWorld::AfterFixedStep() {
+    impl_->Deliver();
+}
+Vector3 PhysicsWorld::gravity() const {
+    return impl_->gravity();
+}
+void PhysicsWorld::SetGravity(const Vector3& g) {
+    impl_->SetGravity(g);
+}
+void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
+    impl_->IgnoreLayerCollision(a, b, ignore);
+}
+bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const {
+    return impl_->GetIgnoreLayerCollision(a, b);
+}
+void PhysicsWorld::SyncTransforms() {
+    impl_->SyncTransforms();
+}
+int PhysicsWorld::objectCount() const {
+    return impl_->objectCount();
+}
+int PhysicsWorld::contactPairCount() const {
+    return impl_->pairCount();
+}
 
-bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, RaycastHit* hit,
-                           int layerMask, QueryTriggerInteraction triggers) {
-    bool hitTriggers = triggers == QueryTriggerInteraction::UseGlobal ? queriesHitTriggers
-                                                                      : triggers == QueryTriggerInteraction::Collide;
+bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance,
+                           RaycastHit* hit, int layerMask, QueryTriggerInteraction triggers) {
+    bool hitTriggers = triggers == QueryTriggerInteraction::UseGlobal
+                           ? queriesHitTriggers
+                           : triggers == QueryTriggerInteraction::Collide;
     return impl_->Raycast(origin, direction, maxDistance, hit, layerMask, hitTriggers);
 }
 
 int PhysicsWorld::OverlapSphere(const Vector3& center, float radius, int layerMask,
                                 QueryTriggerInteraction triggers, std::vector<Collider*>& results) {
-    bool hitTriggers = triggers == QueryTriggerInteraction::UseGlobal ? queriesHitTriggers
-                                                                      : triggers == QueryTriggerInteraction::Collide;
+    bool hitTriggers = triggers == QueryTriggerInteraction::UseGlobal
+                           ? queriesHitTriggers
+                           : triggers == QueryTriggerInteraction::Collide;
     return impl_->OverlapSphere(center, radius, layerMask, hitTriggers, results);
 }
 

@@ -13,12 +13,24 @@
 
 namespace physics_detail {
 
-inline btVector3 ToBt(const Vector3& v) { return {v.x, v.y, v.z}; }
-inline Vector3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
-inline btQuaternion ToBt(const Quaternion& q) { return {q.x, q.y, q.z, q.w}; }
-inline Quaternion FromBt(const btQuaternion& q) { return Quaternion(q.w(), q.x(), q.y(), q.z()); }
-inline btTransform ToBt(const Vector3& p, const Quaternion& q) { return btTransform(ToBt(q), ToBt(p)); }
-inline bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+inline btVector3 ToBt(const Vector3& v) {
+    return {v.x, v.y, v.z};
+}
+inline Vector3 FromBt(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+inline btQuaternion ToBt(const Quaternion& q) {
+    return {q.x, q.y, q.z, q.w};
+}
+inline Quaternion FromBt(const btQuaternion& q) {
+    return Quaternion(q.w(), q.x(), q.y(), q.z());
+}
+inline btTransform ToBt(const Vector3& p, const Quaternion& q) {
+    return btTransform(ToBt(q), ToBt(p));
+}
+inline bool Finite(const Vector3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 inline bool Finite(const Quaternion& q) {
     return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w) &&
            glm::dot(q, q) > 1e-12f;
@@ -48,7 +60,7 @@ struct ColliderRec {
     WorldImpl* world = nullptr;
     Collider* comp = nullptr;
     Transform* transform = nullptr;  // the collider's, cached off the hot paths
-    uint32_t id = 0;  // never reused, so pair keys stay unique
+    uint32_t id = 0;                 // never reused, so pair keys stay unique
     int listIndex = -1;
     bool registered = false;
     bool objectDark = false;  // went dark with its object, so its own object hears nothing
@@ -141,7 +153,7 @@ struct PairState {
     Vector3 point[kMaxPoints];
     Vector3 normal[kMaxPoints];  // from b towards a
     float separation[kMaxPoints];
-    Vector3 impulse{0.f};         // on a
+    Vector3 impulse{0.f};           // on a
     Vector3 relativeVelocity{0.f};  // b minus a
 };
 
@@ -198,8 +210,8 @@ public:
     void SetGravity(const Vector3& g);
     void IgnoreLayerCollision(int a, int b, bool ignore);
     bool GetIgnoreLayerCollision(int a, int b) const;
-    bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, RaycastHit* hit, int layerMask,
-                 bool hitTriggers);
+    bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, RaycastHit* hit,
+                 int layerMask, bool hitTriggers);
     int OverlapSphere(const Vector3& center, float radius, int layerMask, bool hitTriggers,
                       std::vector<Collider*>& results);
     int objectCount() const { return world_->getNumCollisionObjects(); }

@@ -55,8 +55,8 @@ public:
     void SyncTransforms();
 
     // Diagnostics for tests and the debug console.
-    int objectCount() const;      // collision objects in the simulation
-    int contactPairCount() const; // collider pairs touching as of the last step
+    int objectCount() const;       // collision objects in the simulation
+    int contactPairCount() const;  // collider pairs touching as of the last step
 
     physics_detail::WorldImpl& impl() { return *impl_; }
 

@@ -85,7 +85,7 @@ private:
     // Requests gathered between steps.
     bool velocitySet_ = false;
     bool angularVelocitySet_ = false;
-    Vector3 pendingImpulse_{0.f};   // Force * dt and Impulse, in mass units
+    Vector3 pendingImpulse_{0.f};  // Force * dt and Impulse, in mass units
     Vector3 pendingForce_{0.f};
     Vector3 pendingVelocity_{0.f};  // VelocityChange and Acceleration * dt
     Vector3 pendingAcceleration_{0.f};

@@ -156,7 +156,8 @@ void WorldImpl::GatherContacts() {
             btVector3 normal = p.a == c0 ? pt.m_normalWorldOnB : -pt.m_normalWorldOnB;
             p.impulse += FromBt(normal * pt.getAppliedImpulse());
             if (p.count < PairState::kMaxPoints) {
-                p.point[p.count] = FromBt((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * btScalar(0.5));
+                p.point[p.count] =
+                    FromBt((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * btScalar(0.5));
                 p.normal[p.count] = FromBt(normal);
                 p.separation[p.count] = pt.getDistance();
                 ++p.count;
@@ -167,7 +168,9 @@ void WorldImpl::GatherContacts() {
 
 // ---------------------------------------------------------------- delivery
 
-bool WorldImpl::Awake(const ColliderRec& r) { return r.body && r.body->inWorld && r.body->body->isActive(); }
+bool WorldImpl::Awake(const ColliderRec& r) {
+    return r.body && r.body->inWorld && r.body->body->isActive();
+}
 
 bool WorldImpl::StillTouching(const PairState& p) const {
     const ColliderRec& a = *p.a;
@@ -208,17 +211,23 @@ void WorldImpl::SendTrigger(ColliderRec& self, Rigidbody* selfBody, ColliderRec&
     Collider& otherCollider = *other.comp;
     auto call = [&](Component& c) {
         switch (phase) {
-            case Phase::Enter: c.OnTriggerEnter(otherCollider); break;
-            case Phase::Stay: c.OnTriggerStay(otherCollider); break;
-            case Phase::Exit: c.OnTriggerExit(otherCollider); break;
+            case Phase::Enter:
+                c.OnTriggerEnter(otherCollider);
+                break;
+            case Phase::Stay:
+                c.OnTriggerStay(otherCollider);
+                break;
+            case Phase::Exit:
+                c.OnTriggerExit(otherCollider);
+                break;
         }
     };
     SendToObject(self.comp->gameObject(), call);
     if (GameObject* second = SecondReceiver(*self.comp, selfBody)) SendToObject(*second, call);
 }
 
-void WorldImpl::SendCollision(ColliderRec& self, Rigidbody* selfBody, ColliderRec& other, Rigidbody* otherBody,
-                              const PairState* p, bool selfIsA, Phase phase) {
+void WorldImpl::SendCollision(ColliderRec& self, Rigidbody* selfBody, ColliderRec& other,
+                              Rigidbody* otherBody, const PairState* p, bool selfIsA, Phase phase) {
     if (!Receiving(self) || !other.comp) return;
     Collision col;
     col.collider = other.comp;
@@ -241,9 +250,15 @@ void WorldImpl::SendCollision(ColliderRec& self, Rigidbody* selfBody, ColliderRe
     }
     auto call = [&](Component& c) {
         switch (phase) {
-            case Phase::Enter: c.OnCollisionEnter(col); break;
-            case Phase::Stay: c.OnCollisionStay(col); break;
-            case Phase::Exit: c.OnCollisionExit(col); break;
+            case Phase::Enter:
+                c.OnCollisionEnter(col);
+                break;
+            case Phase::Stay:
+                c.OnCollisionStay(col);
+                break;
+            case Phase::Exit:
+                c.OnCollisionExit(col);
+                break;
         }
     };
     SendToObject(self.comp->gameObject(), call);

@@ -71,7 +71,8 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
         (void)cp;
         ColliderRec* rec = WorldImpl::Resolve(other->getCollisionObject(), child);
         if (!rec || !world.QueryAccepts(*rec, layerMask, hitTriggers)) return 0;
-        if (std::find(results.begin(), results.end(), rec->comp) == results.end()) results.push_back(rec->comp);
+        if (std::find(results.begin(), results.end(), rec->comp) == results.end())
+            results.push_back(rec->comp);
         return 0;
     }
 

@@ -64,8 +64,12 @@ ShapeParams ReadParams(const Collider& c, const Transform& t) {
     p.center = Finite(c.center) ? c.center : Vector3(0.f);
     p.scale = glm::abs(t.parent() ? t.lossyScale() : t.localScale());
     switch (p.type) {
-        case Collider::Shape::Box: p.size = static_cast<const BoxCollider&>(c).size; break;
-        case Collider::Shape::Sphere: p.radius = static_cast<const SphereCollider&>(c).radius; break;
+        case Collider::Shape::Box:
+            p.size = static_cast<const BoxCollider&>(c).size;
+            break;
+        case Collider::Shape::Sphere:
+            p.radius = static_cast<const SphereCollider&>(c).radius;
+            break;
         case Collider::Shape::Capsule: {
             auto& cap = static_cast<const CapsuleCollider&>(c);
             p.radius = cap.radius;
@@ -117,7 +121,8 @@ float BulletDamping(float drag, float dt) {
 }
 
 btVector3 Factors(int constraints, int firstBit) {
-    return btVector3((constraints & (1 << firstBit)) ? 0.f : 1.f, (constraints & (1 << (firstBit + 1))) ? 0.f : 1.f,
+    return btVector3((constraints & (1 << firstBit)) ? 0.f : 1.f,
+                     (constraints & (1 << (firstBit + 1))) ? 0.f : 1.f,
                      (constraints & (1 << (firstBit + 2))) ? 0.f : 1.f);
 }
 
@@ -237,7 +242,8 @@ bool WorldImpl::Describe(const btCollisionObject* o, Desc& d) const {
             d.isKinematic = c->body && c->body->kinematic;
             return true;
         }
-        default: return false;
+        default:
+            return false;
     }
 }
 
@@ -461,8 +467,9 @@ bool WorldImpl::AcceptPose(ColliderRec& c, const Vector3& p, const Quaternion& q
         return true;
     }
     if (!c.badPoseLogged)
-        Debug::LogError("Collider on '" + c.comp->gameObject().name +
-                        "': its position, rotation or center is not a finite number; the shape keeps its last pose");
+        Debug::LogError(
+            "Collider on '" + c.comp->gameObject().name +
+            "': its position, rotation or center is not a finite number; the shape keeps its last pose");
     c.badPoseLogged = true;
     return false;
 }
@@ -536,8 +543,9 @@ void WorldImpl::Place(ColliderRec& c, BodyRec* body, bool trigger) {
     }
     c.object->setCollisionShape(c.shape.get());
     if (body) {
-        const btTransform& bw = body->body ? body->body->getWorldTransform()
-                                           : ToBt(body->comp->transform().position(), body->comp->transform().rotation());
+        const btTransform& bw =
+            body->body ? body->body->getWorldTransform()
+                       : ToBt(body->comp->transform().position(), body->comp->transform().rotation());
         c.object->setWorldTransform(bw * ToBt(c.pos, c.rot));
     } else {
         c.object->setWorldTransform(ToBt(c.pos, c.rot));
@@ -685,8 +693,9 @@ void WorldImpl::Teleport(BodyRec& b, const Vector3& p, const Quaternion& q) {
     if (!Finite(p) || !Finite(q)) {
         // A broken pose never reaches Bullet; the body stays where it was.
         if (!b.badPoseLogged)
-            Debug::LogError("Rigidbody on '" + b.comp->gameObject().name +
-                            "': its position or rotation is not a finite number; the body keeps its last pose");
+            Debug::LogError(
+                "Rigidbody on '" + b.comp->gameObject().name +
+                "': its position or rotation is not a finite number; the body keeps its last pose");
         b.badPoseLogged = true;
         return;
     }
@@ -811,8 +820,8 @@ void WorldImpl::ApplySettings(BodyRec& b, bool force) {
         } else {
             btVector3 inertia(0, 0, 0);
             body.getCollisionShape()->calculateLocalInertia(mass, inertia);
-            body.setCollisionFlags(body.getCollisionFlags() &
-                                   ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT));
+            body.setCollisionFlags(body.getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT |
+                                                                btCollisionObject::CF_KINEMATIC_OBJECT));
             body.setMassProps(mass, inertia);
             if (body.getActivationState() == DISABLE_DEACTIVATION) body.forceActivationState(ACTIVE_TAG);
             body.setDeactivationTime(0.f);
@@ -857,7 +866,8 @@ void WorldImpl::ApplyPending(BodyRec& b, float dt) {
     } else {
         if (rb.hasMovePosition_ || rb.hasMoveRotation_) {
             Vector3 p = rb.hasMovePosition_ ? rb.movePosition_ : FromBt(body.getWorldTransform().getOrigin());
-            Quaternion q = rb.hasMoveRotation_ ? rb.moveRotation_ : FromBt(body.getWorldTransform().getRotation());
+            Quaternion q =
+                rb.hasMoveRotation_ ? rb.moveRotation_ : FromBt(body.getWorldTransform().getRotation());
             Teleport(b, p, q);
             b.lastPos = rb.transform().position();
             b.lastRot = rb.transform().rotation();
@@ -931,8 +941,8 @@ void WorldImpl::SyncJoints() {
         Rigidbody* other = comp.connectedBody.get();
         BodyRec* b = other && other->rec_ && other->rec_->inWorld ? other->rec_ : nullptr;
         bool valid = a && (!other || b) && a != b;
-        if (j->constraint && (!valid || a != j->a || b != j->b || a->generation != j->genA ||
-                              (b && b->generation != j->genB)))
+        if (j->constraint &&
+            (!valid || a != j->a || b != j->b || a->generation != j->genA || (b && b->generation != j->genB)))
             RemoveJointConstraint(*j);
         if (!valid || j->constraint) continue;
 
@@ -961,9 +971,10 @@ void WorldImpl::SyncJoints() {
         if (comp.kind() == Joint::Kind::Character) {
             auto& cj = static_cast<CharacterJoint&>(comp);
             auto cone = std::make_unique<btConeTwistConstraint>(*a->body, bodyB, frameA, frameB);
-            float twist = std::max(std::fabs(cj.lowTwistLimit), std::fabs(cj.highTwistLimit)) * Mathf::Deg2Rad;
-            cone->setLimit(std::fabs(cj.swing1Limit) * Mathf::Deg2Rad, std::fabs(cj.swing2Limit) * Mathf::Deg2Rad,
-                           twist);
+            float twist =
+                std::max(std::fabs(cj.lowTwistLimit), std::fabs(cj.highTwistLimit)) * Mathf::Deg2Rad;
+            cone->setLimit(std::fabs(cj.swing1Limit) * Mathf::Deg2Rad,
+                           std::fabs(cj.swing2Limit) * Mathf::Deg2Rad, twist);
             j->constraint = std::move(cone);
         } else {
             j->constraint = std::make_unique<btFixedConstraint>(*a->body, bodyB, frameA, frameB);
@@ -1044,6 +1055,8 @@ void WorldImpl::WriteBack() {
     SyncRidingTriggers();
 }
 
-void WorldImpl::SyncTransforms() { Flush(FlushMode::Transforms, lastDt_); }
+void WorldImpl::SyncTransforms() {
+    Flush(FlushMode::Transforms, lastDt_);
+}
 
 }  // namespace physics_detail

@@ -257,10 +257,12 @@ TEST_F(PhysicsTest, RagdollCarriedKinematicFallsFromWhereItWasWhenSwitchedOn) {
     std::vector<Rigidbody*> bones;
     Transform* parent = &root->transform();
     for (int i = 0; i < 4; ++i) {
-        GameObject* b = MakeBall("Bone" + std::to_string(i), {0.5f * static_cast<float>(i), 2.f, 0.f}, 0.2f, parent);
+        GameObject* b =
+            MakeBall("Bone" + std::to_string(i), {0.5f * static_cast<float>(i), 2.f, 0.f}, 0.2f, parent);
         auto* rb = b->GetComponent<Rigidbody>();
         rb->isKinematic = true;
-        if (i > 0) b->AddComponent<CharacterJoint>()->connectedBody = parent->gameObject().GetComponent<Rigidbody>();
+        if (i > 0)
+            b->AddComponent<CharacterJoint>()->connectedBody = parent->gameObject().GetComponent<Rigidbody>();
         bones.push_back(rb);
         parent = &b->transform();
     }
@@ -318,7 +320,8 @@ INSTANTIATE_TEST_SUITE_P(Modes, ForceModeTest,
                          ::testing::Values(ForceCase{"Impulse", ForceMode::Impulse, 10.f, 5.f},
                                            ForceCase{"VelocityChange", ForceMode::VelocityChange, 10.f, 10.f},
                                            ForceCase{"Force", ForceMode::Force, 10.f, 10.f / 2.f * 0.02f},
-                                           ForceCase{"Acceleration", ForceMode::Acceleration, 10.f, 10.f * 0.02f}),
+                                           ForceCase{"Acceleration", ForceMode::Acceleration, 10.f,
+                                                     10.f * 0.02f}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PhysicsTest, ConstraintsFreezeTheChosenAxes) {
@@ -381,7 +384,8 @@ TEST_F(PhysicsTest, RaycastFindsTheNearestColliderOnTheMaskedLayers) {
     EXPECT_GT(hit.normal.y, 0.999f);
     EXPECT_EQ(hit.transform, &floor->transform());
 
-    EXPECT_FALSE(Physics::Raycast({0.f, 5.f, 0.f}, Vec3::down, 10.f, ~(1 << 8), QueryTriggerInteraction::Ignore));
+    EXPECT_FALSE(
+        Physics::Raycast({0.f, 5.f, 0.f}, Vec3::down, 10.f, ~(1 << 8), QueryTriggerInteraction::Ignore));
     EXPECT_FALSE(Physics::Raycast({0.f, 5.f, 0.f}, Vec3::down, 4.f, Physics::AllLayers,
                                   QueryTriggerInteraction::Ignore));
     EXPECT_FALSE(Physics::Raycast({0.f, 5.f, 0.f}, Vec3::zero, 10.f));

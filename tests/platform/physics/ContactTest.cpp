@@ -97,10 +97,12 @@ TEST_F(PhysicsTest, PairsWithoutADynamicBodyOrATriggerReportNothing) {
     GameObject* other = MakeBall("Other", {2.f, 1.f, 0.f}, 0.25f);
     other->GetComponent<Rigidbody>()->isKinematic = true;
     std::vector<ContactLog*> logs;
-    for (GameObject* go : {wall, pillar, staticZone, mover, other}) logs.push_back(go->AddComponent<ContactLog>());
+    for (GameObject* go : {wall, pillar, staticZone, mover, other})
+        logs.push_back(go->AddComponent<ContactLog>());
 
     engine.RunFor(2.0);
-    for (ContactLog* log : logs) EXPECT_TRUE(log->events.empty()) << log->name() << ": " << log->events.front();
+    for (ContactLog* log : logs)
+        EXPECT_TRUE(log->events.empty()) << log->name() << ": " << log->events.front();
     EXPECT_NEAR(mover->transform().position().x, 6.f, 0.2f);
     EXPECT_EQ(world().contactPairCount(), 0);
 }
@@ -132,8 +134,8 @@ enum class Removal { Deactivate, Destroy, DisableCollider, DisableParent };
 struct RemovalCase {
     const char* name;
     Removal how;
-    int objectsAfter;       // collision objects left in the world
-    int ballHearsExit;      // the leaving side's own object is told only if it is still there
+    int objectsAfter;   // collision objects left in the world
+    int ballHearsExit;  // the leaving side's own object is told only if it is still there
 };
 
 class RemovalTest : public PhysicsTest, public ::testing::WithParamInterface<RemovalCase> {};
@@ -150,10 +152,18 @@ TEST_P(RemovalTest, RemovesTheBodyAndReportsTheExit) {
     ASSERT_EQ(world().objectCount(), 2);
 
     switch (c.how) {
-        case Removal::Deactivate: ball->SetActive(false); break;
-        case Removal::Destroy: Destroy(ball); break;
-        case Removal::DisableCollider: ball->GetComponent<Collider>()->SetEnabled(false); break;
-        case Removal::DisableParent: holder->SetActive(false); break;
+        case Removal::Deactivate:
+            ball->SetActive(false);
+            break;
+        case Removal::Destroy:
+            Destroy(ball);
+            break;
+        case Removal::DisableCollider:
+            ball->GetComponent<Collider>()->SetEnabled(false);
+            break;
+        case Removal::DisableParent:
+            holder->SetActive(false);
+            break;
     }
     Steps(3);
     EXPECT_EQ(world().objectCount(), c.objectsAfter);

@@ -54,7 +54,9 @@ public:
     }
 
 private:
-    void Note(const char* what, const std::string& other) { events.push_back(std::string(what) + " " + other); }
+    void Note(const char* what, const std::string& other) {
+        events.push_back(std::string(what) + " " + other);
+    }
 };
 
 // Moves a body by MovePosition at a fixed velocity, every physics step.
@@ -62,11 +64,13 @@ class Mover : public Component {
 public:
     Vector3 velocity{0.f};
     void FixedUpdate() override {
-        if (auto* rb = GetComponent<Rigidbody>()) rb->MovePosition(rb->position() + velocity * Time::fixedDeltaTime);
+        if (auto* rb = GetComponent<Rigidbody>())
+            rb->MovePosition(rb->position() + velocity * Time::fixedDeltaTime);
     }
 };
 
-inline GameObject* MakeBox(const std::string& name, const Vector3& pos, const Vector3& size, Transform* parent = nullptr) {
+inline GameObject* MakeBox(const std::string& name, const Vector3& pos, const Vector3& size,
+                           Transform* parent = nullptr) {
     GameObject* go = GameObject::Create(name, parent);
     go->transform().SetPosition(pos);
     go->AddComponent<BoxCollider>()->size = size;
@@ -78,7 +82,8 @@ inline GameObject* MakeFloor(float halfSize = 50.f, const std::string& name = "F
     return MakeBox(name, {0.f, -0.5f, 0.f}, {halfSize * 2.f, 1.f, halfSize * 2.f});
 }
 
-inline GameObject* MakeBall(const std::string& name, const Vector3& pos, float radius = 0.5f, Transform* parent = nullptr) {
+inline GameObject* MakeBall(const std::string& name, const Vector3& pos, float radius = 0.5f,
+                            Transform* parent = nullptr) {
     GameObject* go = GameObject::Create(name, parent);
     go->transform().SetPosition(pos);
     go->AddComponent<SphereCollider>()->radius = radius;
