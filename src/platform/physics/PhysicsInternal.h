@@ -294,6 +294,7 @@ private:
     std::vector<PendingExit> exitsInFlight_;  // being delivered
     std::vector<ColliderRec*> zombies_;       // released during delivery, freed after it
     std::vector<BodyRec*> writeOrder_;
+    std::vector<ColliderRec*> solidsScratch_;
     std::vector<ContactPoint> scratch_;
     uint32_t step_ = 0;
     bool delivering_ = false;

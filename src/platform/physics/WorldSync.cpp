@@ -729,7 +729,8 @@ void WorldImpl::Rebuild(BodyRec& b) {
     b.inWorld = false;
 
     // Shape: the single collider itself when it sits at the body's origin, else a compound.
-    std::vector<ColliderRec*> solids;
+    std::vector<ColliderRec*>& solids = solidsScratch_;
+    solids.clear();
     for (ColliderRec* c : b.colliders)
         if (!c->trigger) solids.push_back(c);
     b.hasSolid = !solids.empty();

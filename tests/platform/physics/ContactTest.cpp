@@ -85,12 +85,14 @@ INSTANTIATE_TEST_SUITE_P(Kinds, TriggerPassTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PhysicsTest, PairsWithoutADynamicBodyOrATriggerReportNothing) {
-    // A kinematic body through a static box and through another kinematic body, and a
-    // static trigger on a static box: no side has anything to report.
+    // A kinematic body through a static box and through another kinematic body, and static
+    // triggers on a static box and on each other: no side has anything to report.
     GameObject* wall = MakeBox("Wall", {0.f, 1.f, 0.f}, {2.f, 2.f, 2.f});
     GameObject* pillar = MakeBox("Pillar", {0.f, 1.f, 5.f}, {2.f, 2.f, 2.f});
     GameObject* staticZone = MakeBox("StaticZone", {0.f, 1.f, 5.f}, {1.f, 1.f, 1.f});
     staticZone->GetComponent<BoxCollider>()->isTrigger = true;
+    GameObject* innerZone = MakeBox("InnerZone", {0.f, 1.f, 5.f}, {0.5f, 0.5f, 0.5f});
+    innerZone->GetComponent<BoxCollider>()->isTrigger = true;
     GameObject* mover = MakeBall("Mover", {-4.f, 1.f, 0.f}, 0.25f);
     mover->GetComponent<Rigidbody>()->isKinematic = true;
     mover->AddComponent<Mover>()->velocity = {5.f, 0.f, 0.f};
