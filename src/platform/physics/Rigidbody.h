@@ -47,8 +47,10 @@ public:
     float drag = 0.f;
     float angularDrag = 0.05f;
     bool useGravity = true;
-    // A kinematic body follows its transform (and MovePosition/MoveRotation), pushes
-    // dynamic bodies and is pushed by nothing. Switchable at any time.
+    // A kinematic body is pushed by nothing. It jumps to wherever its transform is put
+    // (with no velocity), and MovePosition/MoveRotation carry it there over the next step
+    // with the velocity that takes, pushing dynamic bodies on the way. Switching to
+    // dynamic starts it from rest. Switchable at any time.
     bool isKinematic = false;
     RigidbodyConstraints constraints = RigidbodyConstraints::None;
 
