@@ -34,8 +34,8 @@ public:
 
     // Scene data and state, in the order a scene sets them.
     bool isBossLevel = false;
-    std::vector<Ref<IEnemy>> enemies;  // live opponents; the level is won when it empties
-    std::vector<Ref<IEnemy>> items;    // boxes and barrels; never emptied
+    std::vector<Ref<IEnemy>> enemies;          // live opponents; the level is won when it empties
+    std::vector<Ref<IEnemy>> items;            // boxes and barrels; never emptied
     std::vector<Ref<GameObject>> pointsNav;    // objects tagged "PointWay"
     std::vector<Ref<GameObject>> heartHealth;  // objects tagged "Health"
     Ref<GameObject> doorIn;
