@@ -3,15 +3,19 @@
 #include <CLI/CLI.hpp>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <thread>
 
+#include "app/Autoplay.h"
 #include "content/GameScenes.h"
 #include "platform/core/Core.h"
 #include "platform/anim/Tween.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/input/Input.h"
+#include "platform/nav/NavMesh.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/sdk/GameAnalyticsRemoteConfig.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/Settings.h"
@@ -47,6 +51,8 @@ std::optional<AppOptions> ParseAppOptions(int argc, const char* const* argv, int
     cli.add_option("--remote-config", o.remoteConfig,
                    "JSON file of remote settings (default: remote_config.json in the data folder)")
         ->check(CLI::ExistingFile);
+    cli.add_option("--autoplay", o.autoplay, "Play this many levels with the autoplay bot, print each, then exit")
+        ->check(CLI::Range(1, 1000, "a level count from 1 to 1000"));
     seconds->excludes(frames);
 
     try {
@@ -91,6 +97,8 @@ int RunApp(const AppOptions& options) {
         engine.GetSystem<InputSystem>();
         engine.GetSystem<TweenSystem>();
         engine.GetSystem<AudioSystem>();
+        engine.GetSystem<PhysicsWorld>();
+        engine.GetSystem<NavMeshSystem>();
         auto& remote = engine.GetSystem<DesktopRemoteConfig>();
         remote.SetDataFolder(dataDir);
         if (!options.remoteConfig.empty()) remote.SetFile(options.remoteConfig);
@@ -106,12 +114,18 @@ int RunApp(const AppOptions& options) {
             code = code ? code : 1;
         } else {
             const bool headless = options.headless;
+            AutoplaySystem* autoplay = nullptr;
+            if (options.autoplay > 0) {
+                autoplay = &engine.GetSystem<AutoplaySystem>();
+                autoplay->Begin(options.autoplay, config.nameScens);
+            }
             if (!headless) Debug::Log("no window in this build yet: running headless in real time");
             auto last = std::chrono::steady_clock::now();
             long frame = 0;
             while (!engine.quitRequested()) {
                 if (options.frames && frame >= *options.frames) break;
                 if (options.seconds && Time::time >= *options.seconds - 1e-6) break;
+                if (autoplay && autoplay->finished()) break;
                 if (headless) {
                     engine.Tick(kHeadlessStep);
                 } else {
@@ -124,6 +138,7 @@ int RunApp(const AppOptions& options) {
             }
             Debug::Log("monster-game stopping after " + std::to_string(frame) + " frames, " +
                        std::to_string(Time::time) + " s of game time");
+            if (autoplay) std::fputs(autoplay->Report().c_str(), stdout);
         }
     }
     Settings::SetCurrent(nullptr);

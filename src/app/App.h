@@ -15,6 +15,7 @@ struct AppOptions {
     bool seedGiven = false;
     std::string logLevel = "log";
     std::string remoteConfig;
+    int autoplay = 0;
 };
 
 // Parses the command line. On a bad flag or value it prints what is wrong and the

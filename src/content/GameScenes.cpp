@@ -2,8 +2,10 @@
 
 #include "ads/AdsManager.h"
 #include "ads/Placements.h"
+#include "content/LevelBuilder.h"
 #include "core/GameData.h"
 #include "core/PauseGame.h"
+#include "level/GameSounds.h"
 #include "offers/RemoteConfigManager.h"
 #include "offers/TimersHandler.h"
 #include "platform/audio/AudioSystem.h"
@@ -31,6 +33,7 @@ void BuildBoot(const GameConfig& config) {
 
     AudioMixer& mixer = Engine::Current()->GetSystem<AudioSystem>().mixer();
     SetUpMixer(mixer);
+    BuildSoundPlayers(mixer);
     GameObject* pause = GameObject::Create("PauseGame");
     pause->AddComponent<PauseGame>()->audioMixer = &mixer;
 
@@ -50,10 +53,11 @@ void BuildBoot(const GameConfig& config) {
 
 void RegisterGameScenes(const GameConfig& config) {
     SceneManager::RegisterScene(BootScene, [config](Scene&) { BuildBoot(config); });
-    // Scenes whose content later builders fill; for now they hold nothing but their name.
+    // The lobby and the arena hold nothing but their names until their builders come.
     SceneManager::RegisterScene(GameData::MainMenuScene, [](Scene&) {});
     SceneManager::RegisterScene(GameData::ArenaScene, [](Scene&) {});
-    for (const std::string& name : config.nameScens) SceneManager::RegisterScene(name, [](Scene&) {});
+    for (const std::string& name : config.nameScens)
+        SceneManager::RegisterScene(name, [name](Scene&) { BuildLevelScene(name); });
 }
 
 }  // namespace content

@@ -1,0 +1,66 @@
+// The headless autoplay bot: plays levels in the game's own flow through the joystick
+// only (steering along the level grid to the nearest opponent, around water and holes),
+// continues from the win panel, retries from the fail panel, and reports each level.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "content/LevelFile.h"
+#include "platform/core/Core.h"
+
+struct AutoplayLevelResult {
+    int number = 0;  // 1-based, in the order played
+    std::string scene;
+    std::string outcome;  // "won", "lost: <cause>", "timeout"
+    double seconds = 0.0;
+    int kills = 0;
+    int coins = 0;
+};
+
+class AutoplaySystem : public EngineSystem {
+public:
+    // Plays until `levels` levels are won or 3 x `levels` attempts are used up.
+    void Begin(int levels, std::vector<std::string> levelScenes);
+    bool finished() const { return finished_; }
+    const std::vector<AutoplayLevelResult>& results() const { return results_; }
+    int coinsCounted() const { return coinsCounted_; }
+    int wins() const { return wins_; }
+    // One line per level and a total, as the executable prints them.
+    std::string Report() const;
+
+    int order() const override { return 100; }
+    void Update(float dt) override;
+
+    double levelTimeout = 240.0;
+
+private:
+    bool IsLevelScene(const std::string& name) const;
+    void StartLevel(const std::string& scene);
+    void Steer();
+    void Finish(const std::string& outcome);
+    bool NearTnt(int row, int col) const;
+    bool NextStepToward(int fromRow, int fromCol, int toRow, int toCol, int& row, int& col) const;
+
+    int target_ = 0;
+    int wins_ = 0;
+    int attempts_ = 0;
+    bool finished_ = true;
+    std::vector<std::string> levelScenes_;
+    std::vector<AutoplayLevelResult> results_;
+    int coinsCounted_ = 0;
+
+    // The level in play.
+    std::string scene_;
+    content::LevelDef def_;
+    bool inLevel_ = false;
+    bool decided_ = false;
+    double startTime_ = 0.0;
+    double decidedAt_ = 0.0;
+    int coinsAtStart_ = 0;
+    double menuSince_ = -1.0;
+    Vector3 lastPos_{0.f};
+    double lastProgress_ = 0.0;
+    Vector2 jiggle_{0.f};
+    double jiggleUntil_ = 0.0;
+};

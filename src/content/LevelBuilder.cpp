@@ -1,0 +1,300 @@
+#include "content/LevelBuilder.h"
+
+#include "content/PitFloor.h"
+#include "abilities/AbilityManager.h"
+#include "core/GameData.h"
+#include "enemies/LevelPrefabs.h"
+#include "level/Follow.h"
+#include "level/GammaControll.h"
+#include "level/Player.h"
+#include "level/PlayerJoystick.h"
+#include "level/RoomControll.h"
+#include "level/Vibrations.h"
+#include "platform/anim/Animator.h"
+#include "platform/core/Core.h"
+#include "platform/nav/NavMesh.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/FloatingJoystick.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+
+namespace content {
+
+namespace {
+
+constexpr float kWallHeight = 3.f;
+constexpr float kSlab = 1.f;  // thickness of floor tiles
+// A blast reaches the cells around its barrel, not the whole room.
+constexpr float kTntRadius = 4.f;
+
+struct Looks {
+    MaterialPtr floor = Material::Create("Floor");
+    MaterialPtr wall = Material::Create("Wall");
+    MaterialPtr fragment = Material::Create("FragmentWall");
+    MaterialPtr door = Material::Create("Door");
+    MaterialPtr under = Material::Create("Under");
+    MaterialPtr water = Material::Create("Water");
+};
+
+GameObject* Block(const char* name, const char* tag, const Vector3& center, const Vector3& size,
+                  const MaterialPtr& look, Transform* parent) {
+    GameObject* go = GameObject::Create(name, parent);
+    go->tag = tag;
+    go->transform().SetPosition(center);
+    go->transform().SetLocalScale(size);
+    // Colliders and navigation sources are in local space: a unit box scaled to size.
+    go->AddComponent<BoxCollider>()->size = Vector3(1.f);
+    if (look) go->AddComponent<MeshRenderer>(Mesh::Cube(), look);
+    return go;
+}
+
+void AddNavSource(GameObject* go, NavMeshSourceKind kind) {
+    auto* s = go->AddComponent<NavMeshSource>();
+    s->kind = kind;
+    s->size = Vector3(1.f);
+}
+
+// Floor tiles: one slab per run of walkable cells in a row, so a room is a handful of bodies.
+// The exit's cell has floor but is left out of the navigation mesh: enemies roaming into
+// the exit trigger would end the room for the player.
+void BuildFloor(const LevelDef& def, const Looks& looks, Transform* root, GammaControll& gamma) {
+    auto roamable = [&](int r, int c) { return IsWalkable(def.At(r, c)) && def.At(r, c) != Cell::Exit; };
+    for (int r = 0; r < def.height; ++r) {
+        for (int c = 0; c < def.width; ++c) {
+            if (def.At(r, c) != Cell::Exit) continue;
+            Vector3 at = CellCenter(def, r, c);
+            gamma.floorObjects.push_back(Block("Floor", "Floor", at - Vector3(0.f, kSlab * 0.5f, 0.f),
+                                               Vector3(kCellSize, kSlab, kCellSize), looks.floor, root));
+        }
+        int c = 0;
+        while (c < def.width) {
+            if (!roamable(r, c)) {
+                ++c;
+                continue;
+            }
+            int start = c;
+            while (c < def.width && roamable(r, c)) ++c;
+            Vector3 a = CellCenter(def, r, start), b = CellCenter(def, r, c - 1);
+            Vector3 center((a.x + b.x) * 0.5f, kFloorTop - kSlab * 0.5f, a.z);
+            Vector3 size((c - start) * kCellSize, kSlab, kCellSize);
+            GameObject* tile = Block("Floor", "Floor", center, size, looks.floor, root);
+            AddNavSource(tile, NavMeshSourceKind::Walkable);
+            gamma.floorObjects.push_back(tile);
+        }
+    }
+}
+
+void BuildCell(const LevelDef& def, int r, int c, const Looks& looks, Transform* root, GammaControll& gamma,
+               RoomControll& room) {
+    const Cell cell = def.At(r, c);
+    const Vector3 at = CellCenter(def, r, c);
+    const Vector3 full(kCellSize, kWallHeight, kCellSize);
+    const Vector3 wallCenter = at + Vector3(0.f, kWallHeight * 0.5f, 0.f);
+    switch (cell) {
+        case Cell::Wall: {
+            GameObject* w = Block("Wall", "Wall", wallCenter, full, looks.wall, root);
+            AddNavSource(w, NavMeshSourceKind::Obstacle);
+            gamma.wallObjects.push_back(w);
+            break;
+        }
+        case Cell::FragmentWall: {
+            GameObject* w = Block("FragmentWall", "fragmentWall", wallCenter, full, looks.fragment, root);
+            AddNavSource(w, NavMeshSourceKind::Obstacle);
+            gamma.fragmentWallObjects.push_back(w);
+            break;
+        }
+        case Cell::Door: {
+            // The entry door stands open until the monster is in the room.
+            GameObject* d = Block("Door", "Door", wallCenter, full, looks.door, root);
+            gamma.doorObjects.push_back(d);
+            d->SetActive(false);
+            room.doorIn = d;
+            break;
+        }
+        case Cell::Water:
+        case Cell::Hole: {
+            const bool water = cell == Cell::Water;
+            GameObject* t = Block(water ? "Water" : "Hole", water ? "Water" : "Hole",
+                                  at + Vector3(0.f, -0.4f, 0.f), Vector3(kCellSize, 0.8f, kCellSize),
+                                  water ? looks.water : nullptr, root);
+            t->GetComponent<BoxCollider>()->isTrigger = true;
+            GameObject* under = Block("Under", "Under", at + Vector3(0.f, water ? -2.5f : -7.5f, 0.f),
+                                      Vector3(kCellSize, 1.f, kCellSize), looks.under, root);
+            under->AddComponent<PitFloor>();
+            gamma.underObjects.push_back(under);
+            break;
+        }
+        case Cell::NavPoint: Instantiate(LevelPrefabs::NavigationPoint(), at); break;
+        case Cell::Enemy: Instantiate(LevelPrefabs::CommonEnemy(false), at); break;
+        case Cell::FatEnemy: Instantiate(LevelPrefabs::CommonEnemy(true), at); break;
+        case Cell::Box: Instantiate(LevelPrefabs::CoinBox(true), at); break;
+        case Cell::EmptyBox: Instantiate(LevelPrefabs::CoinBox(false), at); break;
+        case Cell::GoldBox: Instantiate(LevelPrefabs::GoldBox(), at); break;
+        case Cell::NukeBarrel: Instantiate(LevelPrefabs::NuclearBarrel(), at); break;
+        case Cell::TntBarrel: Instantiate(LevelPrefabs::TNTBarrel(kTntRadius), at); break;
+        case Cell::Heart: Instantiate(LevelPrefabs::Heart(), at); break;
+        case Cell::ConfettiBox: Instantiate(LevelPrefabs::ConfettiBox(), at); break;
+        case Cell::Exit: Instantiate(LevelPrefabs::ExitBlock(), at); break;
+        default: break;
+    }
+}
+
+// Five colour sets; the room takes the one of the monster's level.
+std::vector<ColorSet> ColourSets() {
+    auto set = [](unsigned wall, unsigned floor, unsigned door, unsigned under, unsigned bg, unsigned light,
+                  unsigned water) {
+        ColorSet s;
+        s.wall = Color::Hex(wall);
+        s.wallEmission = Color32(0, 0, 0, 255);
+        s.floor = Color::Hex(floor);
+        s.floorEmission = Color32(0, 0, 0, 255);
+        s.door = Color::Hex(door);
+        s.doorEmission = Color32(20, 10, 0, 255);
+        s.under = Color::Hex(under);
+        s.underEmission = Color32(0, 0, 0, 255);
+        s.backGround = Color::Hex(bg);
+        s.light = Color::Hex(light);
+        s.water = Color::Hex(water, 0.8f);
+        return s;
+    };
+    return {
+        set(0x6C7A89, 0xD9D4C7, 0x8B5A2B, 0x2B2F36, 0x2E3A4A, 0xFFF4E0, 0x3FA7D6),
+        set(0x8E6C8A, 0xE8D9E6, 0x5E3B56, 0x2A1F2A, 0x3B2A3F, 0xFFE6F0, 0x59C3C3),
+        set(0x5B7F5B, 0xD6E5C9, 0x3E5C3E, 0x1E2B1E, 0x23352A, 0xF0FFE0, 0x4FB0A5),
+        set(0xA0714F, 0xF0DEC8, 0x6B4226, 0x2E2016, 0x3A2A20, 0xFFE9CC, 0x3D8FD1),
+        set(0x4F6D8F, 0xCCD8E8, 0x2F4A6B, 0x1A2230, 0x1E2838, 0xE0ECFF, 0x2E86C1),
+    };
+}
+
+GameObject* MakePanel(const char* name, Transform* canvas, const Color& tint) {
+    GameObject* panel = GameObject::Create(name, canvas);
+    auto* rt = RectTransform::Of(*panel);
+    rt->SetAnchors(Vector2(0.f), Vector2(1.f));
+    rt->SetSizeDelta(Vector2(0.f));
+    panel->AddComponent<Image>()->color = tint;
+    panel->SetActive(false);
+    return panel;
+}
+
+}  // namespace
+
+Vector3 CellCenter(const LevelDef& def, int row, int col) {
+    return {kStartX + (col - def.playerCol) * kCellSize, kFloorTop, kStartZ + (def.playerRow - row) * kCellSize};
+}
+
+void CellAt(const LevelDef& def, const Vector3& p, int& row, int& col) {
+    col = def.playerCol + static_cast<int>(std::floor((p.x - kStartX) / kCellSize + 0.5f));
+    row = def.playerRow - static_cast<int>(std::floor((p.z - kStartZ) / kCellSize + 0.5f));
+}
+
+void BuildLevel(const LevelDef& def) {
+    LevelPrefabs::DefineLayers();
+    Looks looks;
+    GameObject* level = GameObject::Create("Level");
+    Transform* root = &level->transform();
+
+    // Interface: the canvas holding the joystick and the end-of-level panels.
+    GameObject* canvasObj = GameObject::Create("Canvas");
+    canvasObj->AddComponent<Canvas>();
+    RectTransform::Of(*canvasObj);
+    GameObject* stickObj = GameObject::Create("Joystick", &canvasObj->transform());
+    auto* stickRect = RectTransform::Of(*stickObj);
+    stickRect->SetAnchors(Vector2(0.f), Vector2(1.f));
+    stickRect->SetSizeDelta(Vector2(0.f));
+    auto* stick = stickObj->AddComponent<FloatingJoystick>();
+
+    // The room controller's volume covers the whole grid.
+    GameObject* roomObj = GameObject::Create("RoomControll");
+    Vector3 nearCorner = CellCenter(def, def.height - 1, 0), farCorner = CellCenter(def, 0, def.width - 1);
+    roomObj->transform().SetPosition((nearCorner + farCorner) * 0.5f + Vector3(0.f, 1.5f, 0.f));
+    auto* roomVolume = roomObj->AddComponent<BoxCollider>();
+    roomVolume->isTrigger = true;
+    roomVolume->size = Vector3(farCorner.x - nearCorner.x + kCellSize, 3.f, farCorner.z - nearCorner.z + kCellSize);
+    auto* room = roomObj->AddComponent<RoomControll>();
+    room->isBossLevel = def.isBossLevel;
+    room->isShowInterstitial = def.isShowInterstitial;
+    room->isShowRequestStoreReview = def.isShowRequestStoreReview;
+    room->transformCanvas = canvasObj;
+    room->WinLevel = MakePanel("WinLevel", &canvasObj->transform(), Color(0.1f, 0.5f, 0.2f, 0.85f));
+    room->gameOverUI = MakePanel("GameOverUI", &canvasObj->transform(), Color(0.5f, 0.1f, 0.1f, 0.85f));
+
+    // Light, colours and haptics.
+    GameObject* lightObj = GameObject::Create("Directional Light");
+    lightObj->tag = "Light";
+    lightObj->transform().SetEulerAngles({50.f, -30.f, 0.f});
+    lightObj->AddComponent<Light>();
+    auto* gamma = GameObject::Create("GammaControll")->AddComponent<GammaControll>();
+    gamma->gammaScene.push_back(GammaColorsMonster{"", ColourSets()});
+    GameObject::Create(Player::VibrationsObjectName)->AddComponent<Vibrations>();
+
+    BuildFloor(def, looks, root, *gamma);
+    for (int r = 0; r < def.height; ++r)
+        for (int c = 0; c < def.width; ++c) BuildCell(def, r, c, looks, root, *gamma, *room);
+    if (GameObject* water = GameObject::FindWithTag("Water"))
+        gamma->waterRenderer = water->GetComponent<MeshRenderer>();
+
+    // The monster: origin at its feet, a capsule above them, moved by its joystick.
+    GameObject* monster = GameObject::Create("Monster");
+    monster->tag = "Player";
+    monster->transform().SetPosition(CellCenter(def, def.playerRow, def.playerCol));
+    auto* body = monster->AddComponent<Rigidbody>();
+    body->constraints = RigidbodyConstraints::FreezeRotation;
+    auto* capsule = monster->AddComponent<CapsuleCollider>();
+    capsule->center = Vector3(0.f, 1.f, 0.f);
+    capsule->radius = 0.6f;
+    capsule->height = 2.f;
+    GameObject* model = GameObject::Create("Model", &monster->transform());
+    model->AddComponent<MeshRenderer>(Mesh::Capsule(), Material::Create("Monster"));
+    model->transform().SetLocalPosition({0.f, 1.f, 0.f});
+    auto* animator = model->AddComponent<Animator>();
+    GameObject* trail = GameObject::Create("Trail", &monster->transform());
+    trail->SetActive(false);
+    GameObject* hpAnchor = GameObject::Create("PointUI", &monster->transform());
+    hpAnchor->transform().SetLocalPosition({0.f, 2.6f, 0.f});
+    auto* player = monster->AddComponent<Player>();
+    player->animator = animator;
+    player->_rigidbody = body;
+    player->capsuleCollider = capsule;
+    player->trail = trail;
+    player->pointUI = hpAnchor;
+    auto* joystick = monster->AddComponent<PlayerJoystick>();
+    joystick->speed = def.monsterSpeed;
+    joystick->variableJoystick = stick;
+    joystick->rb = body;
+    joystick->animator = animator;
+    joystick->transformUnit = model;
+
+    // The camera rig follows the monster from above and behind.
+    GameObject* rig = GameObject::Create("CameraRig");
+    GameObject* camObj = GameObject::Create("Main Camera", &rig->transform());
+    camObj->tag = "MainCamera";
+    camObj->transform().SetLocalPosition({0.f, 16.f, -10.f});
+    camObj->transform().SetLocalEulerAngles({58.f, 0.f, 0.f});
+    auto* camera = camObj->AddComponent<Camera>();
+    auto* follow = rig->AddComponent<Follow>();
+    follow->target = monster;
+    follow->camera = camera;
+
+    // The ability draw comes later; the scene lets the level start at once.
+    auto* abilities = GameObject::Create("AbilityManager")->AddComponent<AbilityManager>();
+    abilities->ActivateAbility();
+}
+
+void BuildLevelScene(const std::string& levelName) {
+    LevelDef def;
+    std::string error;
+    if (!LoadLevelFile(LevelPath(levelName), def, error)) {
+        Debug::LogError("level \"" + levelName + "\" is refused: " + error + "; going to the lobby");
+        SceneManager::LoadScene(GameData::MainMenuScene);
+        return;
+    }
+    BuildLevel(def);
+}
+
+}  // namespace content

@@ -1,0 +1,32 @@
+// Builds a level scene from its level file: floor, walls, water and holes, the
+// opponents and items from their templates, the monster, the room controller, the
+// camera rig, the light and colour sets, and the interface the level needs.
+#pragma once
+
+#include <string>
+
+#include "content/LevelFile.h"
+#include "platform/core/Math.h"
+
+class Scene;
+
+namespace content {
+
+// The monster's start; the grid is laid out around it.
+inline constexpr float kStartX = 0.f;
+inline constexpr float kStartZ = 10.f;
+// The floor's top. The monster's origin is at its feet, as every walker's is.
+inline constexpr float kFloorTop = -1.f;
+
+// World position of a cell's centre on the floor.
+Vector3 CellCenter(const LevelDef& def, int row, int col);
+// The cell under a world position (row, col may fall outside the grid).
+void CellAt(const LevelDef& def, const Vector3& position, int& row, int& col);
+
+// Builds the objects of `def` into the scene being loaded.
+void BuildLevel(const LevelDef& def);
+// The scene builder of a level scene: loads the level's file; a file that is refused
+// builds nothing and sends the game to the lobby instead.
+void BuildLevelScene(const std::string& levelName);
+
+}  // namespace content
