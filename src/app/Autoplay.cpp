@@ -6,6 +6,7 @@
 
 #include "content/LevelBuilder.h"
 #include "core/GameData.h"
+#include "enemies/BarrelNukeTNT.h"
 #include "enemies/IEnemy.h"
 #include "level/Player.h"
 #include "level/PlayerJoystick.h"
@@ -18,6 +19,7 @@ void AutoplaySystem::Begin(int levels, std::vector<std::string> levelScenes) {
     levelScenes_ = std::move(levelScenes);
     finished_ = levels <= 0;
     wins_ = attempts_ = coinsCounted_ = 0;
+    startCoins_ = -1;
     results_.clear();
 }
 
@@ -60,6 +62,7 @@ void AutoplaySystem::Finish(const std::string& outcome) {
 void AutoplaySystem::Update(float) {
     if (finished_ || !GameData::ins) return;
     GameData& gd = *GameData::ins;
+    if (startCoins_ < 0) startCoins_ = gd.coins;
     const std::string active = SceneManager::activeSceneName();
 
     if (!IsLevelScene(active)) {
@@ -87,8 +90,15 @@ void AutoplaySystem::Update(float) {
         if (room.isWinOver && room.isGameOver && room.WinLevel && room.WinLevel->activeSelf()) {
             Finish("won");
         } else if (room.isGameOver && !room.isWinOver && room.gameOverUI && room.gameOverUI->activeSelf()) {
-            Finish("lost");
+            Finish("lost:" + room.lostTo);
         } else if (Time::time - startTime_ > levelTimeout) {
+            for (const Ref<IEnemy>& e : room.enemies)
+                if (e) {
+                    Vector3 p = e->transform().position();
+                    Debug::LogWarning("autoplay: timed out with " + e->name() + " at (" + std::to_string(p.x) + ", " +
+                                      std::to_string(p.y) + ", " + std::to_string(p.z) + "), health " +
+                                      std::to_string(e->GetHealth()));
+                }
             Finish("timeout");
         } else {
             Steer();
@@ -168,14 +178,20 @@ void AutoplaySystem::Steer() {
     if (!joystick || !joystick->variableJoystick) return;
     const Vector3 me = player->transform().position();
 
-    // The nearest living opponent; with none left, the exit block.
+    // The nearest living opponent, preferring those away from live TNT (a hit sends them
+    // flying into it); with none left, the exit block.
+    std::vector<Vector3> tnt;
+    for (BarrelNukeTNT* b : FindObjectsOfType<BarrelNukeTNT>())
+        if (!b->isDestroy) tnt.push_back(b->transform().position());
     Vector3 goal = me;
     bool haveGoal = false;
     float best = 1e30f;
     for (const Ref<IEnemy>& e : room->enemies) {
         if (!e || e->GetHealth() <= 0) continue;
         Vector3 p = e->transform().position();
-        float d = glm::distance2(Vector2(p.x, p.z), Vector2(me.x, me.z));
+        float d = glm::distance(Vector2(p.x, p.z), Vector2(me.x, me.z));
+        for (const Vector3& t : tnt)
+            if (glm::distance(Vector2(p.x, p.z), Vector2(t.x, t.z)) < 6.f) d += 100.f;
         if (d < best) {
             best = d;
             goal = p;
@@ -228,12 +244,15 @@ std::string AutoplaySystem::Report() const {
     std::string out;
     char line[256];
     for (const auto& r : results_) {
-        std::snprintf(line, sizeof line, "level %d %-10s %-8s %6.1f s  kills %2d  coins %4d\n", r.number,
+        std::snprintf(line, sizeof line, "level %d %-10s %-12s %6.1f s  kills %2d  coins %4d\n", r.number,
                       r.scene.c_str(), r.outcome.c_str(), r.seconds, r.kills, r.coins);
         out += line;
     }
-    std::snprintf(line, sizeof line, "autoplay: %d of %d levels won in %d attempts; coins counted %d, saved \"Coins\" %d\n",
-                  wins_, target_, static_cast<int>(results_.size()), coinsCounted_, PlayerPrefs::GetInt("Coins", 0));
+    const int saved = PlayerPrefs::GetInt("Coins", 0);
+    std::snprintf(line, sizeof line,
+                  "autoplay: %d of %d levels won in %d attempts; coins counted %d; saved \"Coins\" %d = %d at start + %d%s\n",
+                  wins_, target_, static_cast<int>(results_.size()), coinsCounted_, saved, startCoins_,
+                  saved - startCoins_, saved - startCoins_ == coinsCounted_ ? "" : " (MISMATCH)");
     out += line;
     return out;
 }

@@ -25,6 +25,7 @@ public:
     bool finished() const { return finished_; }
     const std::vector<AutoplayLevelResult>& results() const { return results_; }
     int coinsCounted() const { return coinsCounted_; }
+    int coinsAtStart() const { return startCoins_; }
     int wins() const { return wins_; }
     // One line per level and a total, as the executable prints them.
     std::string Report() const;
@@ -49,6 +50,7 @@ private:
     std::vector<std::string> levelScenes_;
     std::vector<AutoplayLevelResult> results_;
     int coinsCounted_ = 0;
+    int startCoins_ = -1;
 
     // The level in play.
     std::string scene_;

@@ -236,6 +236,9 @@ void BuildLevel(const LevelDef& def) {
     BuildFloor(def, looks, root, *gamma);
     for (int r = 0; r < def.height; ++r)
         for (int c = 0; c < def.width; ++c) BuildCell(def, r, c, looks, root, *gamma, *room);
+    // Far below everything, a floor that takes whatever a blow threw out of the level.
+    GameObject* abyss = Block("Abyss", "Untagged", Vector3(0.f, -20.f, 0.f), Vector3(1000.f, 10.f, 1000.f), nullptr, root);
+    abyss->AddComponent<PitFloor>();
     if (GameObject* water = GameObject::FindWithTag("Water"))
         gamma->waterRenderer = water->GetComponent<MeshRenderer>();
 

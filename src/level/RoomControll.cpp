@@ -299,6 +299,7 @@ Routine RoomControll::ShowWinLevel(float timer) {
 
 void RoomControll::GameOver(const std::string& problemName) {
     if (isWinOver || isGameOver) return;
+    lostTo = problemName;
     MuteMusic(true);
     StartRoutine(ShowGameOver(problemName));
     if (AudioTimer::ins) {

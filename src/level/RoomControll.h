@@ -52,6 +52,8 @@ public:
     bool isShowInterstitial = true;
     bool isShowRequestStoreReview = false;
     std::vector<InfoKiller> infoKillers;
+    // The cause of the last loss ("Water", "Hole", "TNT", ...), for reports.
+    std::string lostTo;
 
     // Opponents killed so far in the registered room.
     int32_t countGhost() const;

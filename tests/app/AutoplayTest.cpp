@@ -1,0 +1,40 @@
+// The autoplay bot plays the shipped levels in the game's own flow from a fresh save,
+// and the coins it saw arrive are exactly the coins the save gained.
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "app/App.h"
+#include "platform/storage/Settings.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+TEST(AutoplayTest, WinsTheFirstFiveLevelsFromAFreshSaveAndSavesTheCoinsItCounted) {
+    TempDir dir;
+    AppOptions o;
+    o.headless = true;
+    o.autoplay = 5;
+    o.seed = 3;
+    o.seedGiven = true;
+    o.dataDir = dir.path().string();
+    testing::internal::CaptureStdout();
+    int code = RunApp(o);
+    std::string out = testing::internal::GetCapturedStdout();
+    ASSERT_EQ(code, 0) << out;
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(out, m, std::regex(R"(autoplay: (\d+) of 5 levels won in (\d+) attempts; coins counted (\d+))")))
+        << out;
+    EXPECT_EQ(std::stoi(m[1]), 5) << out;
+    const int counted = std::stoi(m[3]);
+    for (int level = 1; level <= 5; ++level)
+        EXPECT_NE(out.find("Level_" + std::to_string(level) + " "), std::string::npos) << "Level_" << level << " played";
+
+    Settings saved;
+    ASSERT_TRUE(saved.Open(dir.file("settings.db")));
+    EXPECT_EQ(saved.GetInt("Coins"), 150 + counted);
+    EXPECT_EQ(saved.GetInt("countCloseLevels"), 5);
+    EXPECT_EQ(saved.GetInt("monsterLevelAlien"), 5);
+}
+
+}  // namespace

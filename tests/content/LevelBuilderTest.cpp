@@ -1,0 +1,90 @@
+// Building a level scene from its file: what a level holds, and what happens to a
+// file that is refused.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "content/GameScenes.h"
+#include "content/LevelBuilder.h"
+#include "level/Player.h"
+#include "level/RoomControll.h"
+#include "platform/nav/NavMesh.h"
+#include "platform/physics/Physics.h"
+#include "support/GameFixture.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+class LevelBuilderTest : public GameFixture {
+protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        Debug::SetConsole(false);
+        engine->GetSystem<PhysicsWorld>();
+        engine->GetSystem<NavMeshSystem>();
+        MakeGameData()->SetEnabled(false);  // its start would load the first level
+    }
+    void TearDown() override {
+        Debug::SetConsole(true);
+        GameFixture::TearDown();
+    }
+};
+
+// The "hello level": a room of two enemies, a box, water, and the monster.
+TEST_F(LevelBuilderTest, HelloLevelHoldsWhatTheGridSays) {
+    const char* text =
+        "name: Hello\n"
+        "grid:\n"
+        "#######\n"
+        "#*.e.*#\n"
+        "#.~.b.#\n"
+        "#..e..#\n"
+        "#..P..#\n"
+        "###D###\n";
+    content::LevelDef def;
+    std::string error;
+    ASSERT_TRUE(content::ParseLevel(text, "hello.txt", def, error)) << error;
+    SceneManager::RegisterScene("Hello", [&](Scene&) { content::BuildLevel(def); });
+    ASSERT_TRUE(engine->LoadSceneNow("Hello"));
+    engine->StepFrames(2);
+
+    Player* player = GameData::ins->player.get();
+    ASSERT_NE(player, nullptr);
+    EXPECT_NEAR(glm::distance(player->transform().position(), Vector3(0.f, -1.f, 10.f)), 0.f, 0.05f);
+    RoomControll* room = GameData::ins->roomControll.get();
+    ASSERT_NE(room, nullptr);
+    EXPECT_EQ(room->enemies.size(), 2u);
+    EXPECT_EQ(room->items.size(), 1u);
+    EXPECT_EQ(room->pointsNav.size(), 2u);
+    EXPECT_EQ(GameObject::FindGameObjectsWithTag("Water").size(), 1u);
+    EXPECT_FALSE(GameObject::FindGameObjectsWithTag("Wall").empty());
+    EXPECT_TRUE(engine->GetSystem<NavMeshSystem>().hasNavMesh());
+    // The cell above the monster is two units further along z.
+    EXPECT_EQ(content::CellCenter(def, def.playerRow - 1, def.playerCol), Vector3(0.f, -1.f, 12.f));
+    ASSERT_TRUE(room->doorIn);
+    EXPECT_TRUE(room->doorIn->activeSelf()) << "the door closed behind the monster as it stood in the room";
+}
+
+TEST_F(LevelBuilderTest, RefusedLevelFileSendsTheGameToTheLobbyWithNothingBuilt) {
+    TempDir assets;
+    std::filesystem::create_directories(assets.path() / "levels");
+    std::filesystem::copy_file(content::AssetsFolder() + "/game.json", assets.file("game.json"));
+    {
+        std::ofstream broken(assets.path() / "levels" / "Level_1.txt");
+        broken << "name: Level_1\ngrid:\n#####\n#P*e#\n#?..#\n#####\n";
+    }
+    setenv("MG_ASSETS", assets.path().c_str(), 1);
+    content::RegisterGameScenes(config);
+    LogCapture logs;
+    ASSERT_TRUE(engine->LoadSceneNow("Level_1"));
+    unsetenv("MG_ASSETS");
+    EXPECT_TRUE(logs.Contains(LogLevel::Error, "Level_1.txt:5:2: unknown cell '?'"));
+    EXPECT_EQ(FindObjectOfType<RoomControll>(), nullptr);
+    EXPECT_EQ(FindObjectOfType<Player>(), nullptr);
+    engine->Tick(1 / 60.f);
+    EXPECT_EQ(SceneManager::activeSceneName(), "MainMenu");
+}
+
+}  // namespace
