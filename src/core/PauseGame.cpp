@@ -7,13 +7,7 @@
 PauseGame* PauseGame::ins = nullptr;
 
 void PauseGame::Awake() {
-    if (ins && ins != this) {
-        duplicate_ = true;
-        Destroy(&gameObject());
-        return;
-    }
-    ins = this;
-    if (!transform().parent()) DontDestroyOnLoad(&gameObject());
+    duplicate_ = !ClaimFirstInstance(ins, this);
 }
 
 void PauseGame::OnDestroy() {

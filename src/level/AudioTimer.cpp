@@ -7,13 +7,7 @@
 AudioTimer* AudioTimer::ins = nullptr;
 
 void AudioTimer::Awake() {
-    if (ins && ins != this) {
-        duplicate_ = true;
-        Destroy(&gameObject());
-        return;
-    }
-    ins = this;
-    if (!transform().parent()) DontDestroyOnLoad(&gameObject());
+    duplicate_ = !ClaimFirstInstance(ins, this);
 }
 
 void AudioTimer::OnDestroy() {

@@ -32,13 +32,7 @@ bool ParseInt32(const std::string& text, int32_t& out) {
 }  // namespace
 
 void RemoteConfigManager::Awake() {
-    if (Instance && Instance != this) {
-        duplicate_ = true;
-        Destroy(&gameObject());
-        return;
-    }
-    Instance = this;
-    if (!transform().parent()) DontDestroyOnLoad(&gameObject());
+    duplicate_ = !ClaimFirstInstance(Instance, this);
 }
 
 void RemoteConfigManager::OnEnable() {

@@ -7,13 +7,10 @@
 TimersHandler* TimersHandler::Instance = nullptr;
 
 void TimersHandler::Awake() {
-    if (Instance && Instance != this) {
+    if (!ClaimFirstInstance(Instance, this)) {
         duplicate_ = true;
-        Destroy(&gameObject());
         return;
     }
-    Instance = this;
-    if (!transform().parent()) DontDestroyOnLoad(&gameObject());
     PvPTimer = Timer(600.f);
     LoadTimeData();
 }

@@ -10,4 +10,5 @@
 #include "platform/core/Ref.h"
 #include "platform/core/Routine.h"
 #include "platform/core/Scene.h"
+#include "platform/core/Singleton.h"
 #include "platform/core/Time.h"
