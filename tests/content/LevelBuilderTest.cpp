@@ -26,10 +26,6 @@ protected:
         engine->GetSystem<NavMeshSystem>();
         MakeGameData()->SetEnabled(false);  // its start would load the first level
     }
-    void TearDown() override {
-        Debug::SetConsole(true);
-        GameFixture::TearDown();
-    }
 };
 
 // The "hello level": a room of two enemies, a box, water, and the monster.
