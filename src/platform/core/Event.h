@@ -4,7 +4,7 @@
 
 #include <functional>
 #include <utility>
-#include <vector>
+#include <deque>
 
 template <typename... Args>
 class Event {
@@ -30,9 +30,9 @@ public:
         ++raising_;
         const size_t count = handlers_.size();  // added during the raise wait for the next one
         for (size_t i = 0; i < count; ++i) {
-            if (handlers_[i].token == 0) continue;
-            Handler fn = handlers_[i].fn;  // the handler may unsubscribe itself
-            fn(args...);
+            // In place: a deque keeps elements where they are while handlers subscribe,
+            // and nothing is erased until the outermost raise ends.
+            if (handlers_[i].token != 0) handlers_[i].fn(args...);
         }
         if (--raising_ == 0) Compact();
     }
@@ -56,7 +56,7 @@ private:
     void Compact() {
         std::erase_if(handlers_, [](const Entry& e) { return e.token == 0; });
     }
-    std::vector<Entry> handlers_;
+    std::deque<Entry> handlers_;
     Token lastToken_ = 0;
     int raising_ = 0;
 };
