@@ -1,0 +1,98 @@
+#include "enemies/TargetPointer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/GameData.h"
+#include "level/RoomControll.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Screen.h"
+
+void TargetPointer::Awake() {
+    if (!player) player = GameObject::FindWithTag("Player");
+    isArena = SceneManager::activeSceneName() == ArenaScene;
+    if (!pointerRectTransform) pointerRectTransform = RectTransform::Of(gameObject());
+    // Nothing to point at yet: invisible until the first aim decides.
+    Paint(Color::Clear());
+}
+
+void TargetPointer::SetTarget(GameObject* _target, ArrowSpecial arrowSpecial) {
+    target = _target;
+    SpriteRef arrow, ico;
+    switch (arrowSpecial) {
+        case ArrowSpecial::Enemy:
+            arrow = defaultArrow;
+            ico = defaultIco;
+            break;
+        case ArrowSpecial::Defender:
+            arrow = dangerArrow;
+            ico = defaultIco;
+            isDefender = true;
+            break;
+        case ArrowSpecial::Boss:
+            arrow = defaultArrow;
+            ico = bossIco;
+            break;
+        case ArrowSpecial::Health:
+            arrow = healthArrow;
+            ico = healthIco;
+            break;
+        default:
+            return;
+    }
+    if (icoArrow) icoArrow->sprite = arrow;
+    if (icoPic) icoPic->sprite = ico;
+}
+
+bool TargetPointer::RoomOver() const {
+    const RoomControll* room = GameData::ins ? GameData::ins->roomControll.get() : nullptr;
+    return room && (room->isWinOver || room->isGameOver);
+}
+
+void TargetPointer::Paint(const Color& color) {
+    if (icoArrow) icoArrow->color = color;
+    if (icoPic) icoPic->color = color;
+}
+
+bool TargetPointer::Aim(Camera& camera) {
+    if (!player) player = GameObject::FindWithTag("Player");
+    if (!player || !pointerRectTransform) return false;
+
+    Vector3 t = camera.WorldToScreenPoint(target->transform().position());
+    const Vector3 p = camera.WorldToScreenPoint(player->transform().position());
+    // Screen pixels and depth together, as the direction has always been taken.
+    const Vector3 d = VecMath::Normalized(t - p);
+    float angle = std::acos(Mathf::Clamp(glm::dot(d, Vec3::up), -1.f, 1.f)) * Mathf::Rad2Deg;
+    if (glm::cross(d, Vec3::up).z < 0.f) angle = -angle;
+    Transform& arrow = pointerRectTransform->transform();
+    arrow.SetLocalEulerAngles({0.f, 0.f, -angle});
+
+    const float width = static_cast<float>(Screen::width), height = static_cast<float>(Screen::height);
+    // Visibility is judged on the point as projected, before a point behind the camera
+    // is mirrored onto the screen edge.
+    const bool offScreen = t.x < 0.f || t.y < BottomBand || t.x > width || t.y > height;
+    Paint(offScreen ? mainColor : Color::Clear());
+
+    if (t.z < 0.f) {
+        arrow.SetLocalEulerAngles({0.f, 0.f, -180.f - angle});
+        t = -t;
+    }
+    // A screen lower than the band still keeps the arrow out of it.
+    const float x = Mathf::Clamp(t.x, 0.f, width);
+    const float y = Mathf::Clamp(t.y, BottomBand, std::max(height, BottomBand));
+    arrow.SetPosition({x, y, t.z});
+    return true;
+}
+
+void TargetPointer::Update() {
+    if (target) {
+        if (isDefender) transform().SetAsLastSibling();
+        if (playerIco) playerIco->transform().SetRotation(QuatMath::identity);
+        Camera* camera = Camera::main();
+        // Without a camera or a monster there is no edge to point from.
+        if (!camera || !Aim(*camera)) Paint(Color::Clear());
+    }
+    if (!target || RoomOver() || !target->activeInHierarchy()) Paint(Color::Clear());
+}
