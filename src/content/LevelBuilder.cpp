@@ -4,6 +4,7 @@
 #include "abilities/AbilityManager.h"
 #include "core/GameData.h"
 #include "enemies/LevelPrefabs.h"
+#include "enemies/OverlayPrefabs.h"
 #include "level/Follow.h"
 #include "level/GammaControll.h"
 #include "level/Player.h"
@@ -96,6 +97,11 @@ void BuildCell(const LevelDef& def, int r, int c, const Looks& looks, Transform*
     const Vector3 at = CellCenter(def, r, c);
     const Vector3 full(kCellSize, kWallHeight, kCellSize);
     const Vector3 wallCenter = at + Vector3(0.f, kWallHeight * 0.5f, 0.f);
+    // Every enemy carries its health bar over its head.
+    auto enemy = [&at](bool fat) {
+        if (GameObject* e = Instantiate(LevelPrefabs::CommonEnemy(fat), at))
+            Instantiate(OverlayPrefabs::EnemyHealthBar(), &e->transform());
+    };
     switch (cell) {
         case Cell::Wall: {
             GameObject* w = Block("Wall", "Wall", wallCenter, full, looks.wall, root);
@@ -131,8 +137,8 @@ void BuildCell(const LevelDef& def, int r, int c, const Looks& looks, Transform*
             break;
         }
         case Cell::NavPoint: Instantiate(LevelPrefabs::NavigationPoint(), at); break;
-        case Cell::Enemy: Instantiate(LevelPrefabs::CommonEnemy(false), at); break;
-        case Cell::FatEnemy: Instantiate(LevelPrefabs::CommonEnemy(true), at); break;
+        case Cell::Enemy: enemy(false); break;
+        case Cell::FatEnemy: enemy(true); break;
         case Cell::Box: Instantiate(LevelPrefabs::CoinBox(true), at); break;
         case Cell::EmptyBox: Instantiate(LevelPrefabs::CoinBox(false), at); break;
         case Cell::GoldBox: Instantiate(LevelPrefabs::GoldBox(), at); break;
@@ -208,6 +214,8 @@ void BuildLevel(const LevelDef& def) {
     stickRect->SetAnchors(Vector2(0.f), Vector2(1.f));
     stickRect->SetSizeDelta(Vector2(0.f));
     auto* stick = stickObj->AddComponent<FloatingJoystick>();
+    // The monster's bar above the joystick and below the end-of-level panels.
+    Instantiate(OverlayPrefabs::MonsterHealthBar(), &canvasObj->transform());
 
     // The room controller's volume covers the whole grid.
     GameObject* roomObj = GameObject::Create("RoomControll");
@@ -221,6 +229,7 @@ void BuildLevel(const LevelDef& def) {
     room->isShowInterstitial = def.isShowInterstitial;
     room->isShowRequestStoreReview = def.isShowRequestStoreReview;
     room->transformCanvas = canvasObj;
+    room->targetPointerTemplate = OverlayPrefabs::TargetPointerTemplate();
     room->WinLevel = MakePanel("WinLevel", &canvasObj->transform(), Color(0.1f, 0.5f, 0.2f, 0.85f));
     room->gameOverUI = MakePanel("GameOverUI", &canvasObj->transform(), Color(0.5f, 0.1f, 0.1f, 0.85f));
 

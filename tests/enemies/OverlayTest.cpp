@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "EnemyScene.h"
+#include "content/LevelBuilder.h"
 #include "enemies/HealthUI.h"
 #include "enemies/InfoPlayerHPUI.h"
 #include "enemies/OverlayPrefabs.h"
@@ -458,6 +459,58 @@ TEST_F(MonsterBarTest, UpdateMaxHPShowsAFullHiddenBar) {
     bar->UpdateMaxHP();
     EXPECT_EQ(bar->hp_save, 1.f);
     EXPECT_EQ(Alpha(), 0.f);
+}
+
+// ---------------------------------------------------------------- built levels
+
+class BuiltLevelOverlayTest : public EnemyScene {
+protected:
+    void SetUp() override {
+        EnemyScene::SetUp();
+        engine->GetSystem<PhysicsWorld>();
+        engine->GetSystem<NavMeshSystem>();
+    }
+};
+
+// What a level file builds carries the overlay: a bar over every enemy, the monster's bar
+// on the screen layer, and the arrow template the room copies when it wakes.
+TEST_F(BuiltLevelOverlayTest, LevelsCarryTheOverlay) {
+    const char* text =
+        "name: Overlay\n"
+        "grid:\n"
+        "#######\n"
+        "#*.e.*#\n"
+        "#..E..#\n"
+        "#.h...#\n"
+        "#..P..#\n"
+        "###D###\n";
+    content::LevelDef def;
+    std::string error;
+    ASSERT_TRUE(content::ParseLevel(text, "overlay.txt", def, error)) << error;
+    SceneManager::RegisterScene("Overlay", [&](Scene&) { content::BuildLevel(def); });
+    ASSERT_TRUE(engine->LoadSceneNow("Overlay"));
+    engine->StepFrames(2);
+
+    RoomControll* level = GameData::ins->roomControll.get();
+    ASSERT_NE(level, nullptr);
+    ASSERT_EQ(level->enemies.size(), 2u);
+    for (const Ref<IEnemy>& e : level->enemies) {
+        HealthUI* bar = e->GetComponentInChildren<HealthUI>();
+        ASSERT_NE(bar, nullptr) << e->name();
+        EXPECT_EQ(bar->enemy.get(), e.get());
+        EXPECT_EQ(bar->maxHP, e->GetHealth());
+    }
+    const auto monsterBars = FindObjectsOfType<InfoPlayerHPUI>();
+    ASSERT_EQ(monsterBars.size(), 1u);
+    EXPECT_EQ(monsterBars[0]->canvasGroup->alpha(), 0.f);
+    EXPECT_TRUE(level->targetPointerTemplate);
+
+    level->ActivateEnemy();
+    engine->StepFrames(1);
+    const auto arrows = FindObjectsOfType<TargetPointer>();
+    EXPECT_EQ(arrows.size(), level->enemies.size() + level->heartHealth.size());
+    for (TargetPointer* arrow : arrows)
+        EXPECT_EQ(arrow->transform().parent(), &level->transformCanvas->transform());
 }
 
 }  // namespace
