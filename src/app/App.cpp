@@ -16,9 +16,13 @@
 #include "platform/input/Input.h"
 #include "platform/nav/NavMesh.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/render/GLRenderer.h"
+#include "platform/render/Screenshot.h"
 #include "platform/sdk/GameAnalyticsRemoteConfig.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/Settings.h"
+#include "platform/ui/Screen.h"
+#include "platform/window/Window.h"
 
 namespace {
 
@@ -30,6 +34,25 @@ bool ApplyLogLevel(const std::string& level) {
     else if (level == "error") Debug::SetMinimumLevel(LogLevel::Error);
     else return false;
     return true;
+}
+
+int SaveScreenshot(GLRenderer& renderer, const std::string& path) {
+    renderer.DrawFrame();
+    std::vector<std::uint8_t> pixels;
+    int w = 0, h = 0;
+    std::string error;
+    if (!renderer.ReadPixels(pixels, w, h)) {
+        std::cerr << "monster-game: the drawn frame cannot be read back for " << path << "\n";
+        return 1;
+    }
+    if (!Screenshot::WritePng(path, w, h, pixels, error)) {
+        std::cerr << "monster-game: " << error << "\n";
+        return 1;
+    }
+    const RenderStats& stats = renderer.stats();
+    Debug::Log("screenshot " + path + ": " + std::to_string(w) + " x " + std::to_string(h) + ", " +
+               std::to_string(stats.drawCalls) + " draw calls");
+    return 0;
 }
 
 }  // namespace
@@ -53,7 +76,15 @@ std::optional<AppOptions> ParseAppOptions(int argc, const char* const* argv, int
         ->check(CLI::ExistingFile);
     cli.add_option("--autoplay", o.autoplay, "Play this many levels with the autoplay bot, print each, then exit")
         ->check(CLI::Range(1, 1000, "a level count from 1 to 1000"));
+    cli.add_option("--screenshot", o.screenshot,
+                   "Draw the last frame of the run (see --seconds) into this PNG file and exit; needs a display "
+                   "(xvfb-run works)");
+    cli.add_flag("--fullscreen", o.fullscreen, "Open the window full screen");
+    std::string size;
+    auto* sizeOption = cli.add_option("--size", size, "Window or screenshot size in pixels, WxH (default 540x960)");
+    cli.add_flag("--gles", o.gles, "Draw with OpenGL ES 3.0 instead of OpenGL 3.3 core");
     seconds->excludes(frames);
+    cli.get_option("--headless")->excludes("--screenshot");
 
     try {
         cli.parse(argc, argv);
@@ -63,6 +94,17 @@ std::optional<AppOptions> ParseAppOptions(int argc, const char* const* argv, int
         return std::nullopt;
     } catch (const CLI::ParseError& e) {
         std::cerr << "monster-game: " << e.what() << "\n\n" << cli.help();
+        exitCode = 2;
+        return std::nullopt;
+    }
+    if (*sizeOption && !ParseWindowSize(size, o.width, o.height)) {
+        std::cerr << "monster-game: --size: \"" << size << "\" is not WxH with both from 1 to 16384\n\n" << cli.help();
+        exitCode = 2;
+        return std::nullopt;
+    }
+    if (!o.screenshot.empty() && !*seconds && !*frames && o.autoplay == 0) {
+        std::cerr << "monster-game: --screenshot needs --seconds, --frames or --autoplay to say which frame\n\n"
+                  << cli.help();
         exitCode = 2;
         return std::nullopt;
     }
@@ -91,6 +133,29 @@ int RunApp(const AppOptions& options) {
                                                                     .time_since_epoch()
                                                                     .count()));
 
+    // The window (and its GL context) outlives the engine, whose renderer frees GL objects.
+    const bool screenshot = !options.screenshot.empty();
+    std::unique_ptr<Window> window;
+    if (screenshot || !options.headless) {
+        WindowOptions wo;
+        wo.width = options.width;
+        wo.height = options.height;
+        wo.fullscreen = options.fullscreen && !screenshot;
+        wo.hidden = screenshot;
+        wo.vsync = !screenshot;
+        wo.dialect = options.gles ? ShaderDialect::GLES300 : ShaderDialect::GL330Core;
+        std::string why;
+        window = Window::Open(wo, why);
+        if (!window && screenshot) {
+            std::cerr << "monster-game: --screenshot needs a display to draw with: " << why << "\n";
+            Settings::SetCurrent(nullptr);
+            Debug::SetLogFile("");
+            return 1;
+        }
+        if (!window) Debug::LogWarning("no window (" + why + "): running headless in real time");
+    }
+    if (screenshot) Screen::SetSize(options.width, options.height);
+
     int code = 0;
     {
         Engine engine;
@@ -102,45 +167,75 @@ int RunApp(const AppOptions& options) {
         auto& remote = engine.GetSystem<DesktopRemoteConfig>();
         remote.SetDataFolder(dataDir);
         if (!options.remoteConfig.empty()) remote.SetFile(options.remoteConfig);
+        GLRenderer* renderer = nullptr;
+        if (window) {
+            renderer = &engine.GetSystem<GLRenderer>();
+            std::string why;
+            bool drawing = renderer->Initialize(window->dialect(), why);
+            if (drawing && screenshot) drawing = renderer->UseOffscreenTarget(options.width, options.height, why);
+            if (!drawing) {
+                std::cerr << "monster-game: the renderer cannot start: " << why << "\n";
+                Debug::LogError("the renderer cannot start: " + why);
+                code = 1;
+            }
+            // A screenshot run draws only the frame it saves.
+            renderer->drawEveryFrame = !screenshot;
+        }
         content::GameConfig config;
         std::string error;
-        if (!content::LoadGameConfig(content::AssetsFolder() + "/game.json", config, error)) {
+        if (code == 0 && !content::LoadGameConfig(content::AssetsFolder() + "/game.json", config, error)) {
             Debug::LogError("the game's data file is refused: " + error);
             code = 1;
-        } else {
+        } else if (code == 0) {
             content::RegisterGameScenes(config);
         }
         if (code != 0 || !engine.LoadSceneNow(content::BootScene)) {
             code = code ? code : 1;
         } else {
-            const bool headless = options.headless;
+            // Screenshots step like headless runs, so the same seed draws the same frame.
+            const bool fixedStep = options.headless || screenshot;
+            const bool interactive = window && !screenshot;
             AutoplaySystem* autoplay = nullptr;
             if (options.autoplay > 0) {
                 autoplay = &engine.GetSystem<AutoplaySystem>();
                 autoplay->Begin(options.autoplay, config.nameScens);
             }
-            if (!headless) Debug::Log("no window in this build yet: running headless in real time");
+            // A paused game never reaches its --seconds; a screenshot run still ends.
+            const long frameGuard = options.seconds ? static_cast<long>(*options.seconds * 60.0 * 4.0) + 600 : -1;
             auto last = std::chrono::steady_clock::now();
             long frame = 0;
             while (!engine.quitRequested()) {
                 if (options.frames && frame >= *options.frames) break;
                 if (options.seconds && Time::time >= *options.seconds - 1e-6) break;
                 if (autoplay && autoplay->finished()) break;
-                if (headless) {
+                if (screenshot && frameGuard >= 0 && frame >= frameGuard) {
+                    Debug::LogWarning("game time stood still before " + std::to_string(*options.seconds) +
+                                      " s; drawing the frame reached");
+                    break;
+                }
+                if (interactive && !window->PumpEvents()) break;
+                if (fixedStep) {
                     engine.Tick(kHeadlessStep);
                 } else {
-                    std::this_thread::sleep_until(last + std::chrono::microseconds(16667));
+                    // Vertical sync paces a window; the sleep only caps a loop without it.
+                    std::this_thread::sleep_until(last + std::chrono::microseconds(interactive ? 15000 : 16667));
                     auto now = std::chrono::steady_clock::now();
                     engine.Tick(std::chrono::duration<float>(now - last).count());
                     last = now;
                 }
+                if (interactive) window->SwapBuffers();
                 ++frame;
             }
             Debug::Log("monster-game stopping after " + std::to_string(frame) + " frames, " +
                        std::to_string(Time::time) + " s of game time");
             if (autoplay) std::fputs(autoplay->Report().c_str(), stdout);
+            if (screenshot && renderer) code = SaveScreenshot(*renderer, options.screenshot);
         }
     }
+    const bool resized = screenshot || window != nullptr;
+    window.reset();
+    // The next run in this process (tests) starts from the designed screen again.
+    if (resized) Screen::Reset();
     Settings::SetCurrent(nullptr);
     Debug::SetLogFile("");
     return code;

@@ -16,6 +16,15 @@ struct AppOptions {
     std::string logLevel = "log";
     std::string remoteConfig;
     int autoplay = 0;
+    // Draws the frame at the end of the run (--seconds, --frames or the autoplay) into
+    // this PNG file, offscreen, on the fixed headless step.
+    std::string screenshot;
+    bool fullscreen = false;
+    // The window's (or the screenshot's) size in pixels: portrait by default.
+    int width = 540;
+    int height = 960;
+    // Shaders and context of OpenGL ES 3.0 instead of OpenGL 3.3 core.
+    bool gles = false;
 };
 
 // Parses the command line. On a bad flag or value it prints what is wrong and the

@@ -1,0 +1,91 @@
+#include "platform/render/Texture2D.h"
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <unordered_set>
+
+#include "platform/render/Color32.h"
+
+namespace {
+// Every live pixel block, so a `native` slot is read as pixels only when it is one: the
+// slot is untyped and other layers (video) may keep their own things there.
+struct Registry {
+    std::mutex mutex;
+    std::unordered_set<const void*> live;
+};
+Registry& Live() {
+    static Registry r;
+    return r;
+}
+constexpr int kLargest = 4096;
+std::uint64_t NextId() {
+    static std::atomic<std::uint64_t> next{1};
+    return next++;
+}
+}  // namespace
+
+TexturePixels::TexturePixels(int w, int h)
+    : width(std::clamp(w, 1, kLargest)),
+      height(std::clamp(h, 1, kLargest)),
+      rgba(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0),
+      id(NextId()) {
+    std::lock_guard lock(Live().mutex);
+    Live().live.insert(this);
+}
+
+TexturePixels::~TexturePixels() {
+    std::lock_guard lock(Live().mutex);
+    Live().live.erase(this);
+}
+
+void TexturePixels::SetPixel(int x, int y, Color c) {
+    if (x < 0 || y < 0 || x >= width || y >= height) return;
+    const Color32 b = Color32::FromColor(c);
+    std::uint8_t* p = &rgba[(static_cast<size_t>(y) * width + x) * 4];
+    p[0] = b.r;
+    p[1] = b.g;
+    p[2] = b.b;
+    p[3] = b.a;
+}
+
+Color TexturePixels::GetPixel(int x, int y) const {
+    x = std::clamp(x, 0, width - 1);
+    y = std::clamp(y, 0, height - 1);
+    const std::uint8_t* p = &rgba[(static_cast<size_t>(y) * width + x) * 4];
+    return Color32(p[0], p[1], p[2], p[3]);
+}
+
+void TexturePixels::Fill(Color c) {
+    const Color32 b = Color32::FromColor(c);
+    for (size_t i = 0; i < rgba.size(); i += 4) {
+        rgba[i] = b.r;
+        rgba[i + 1] = b.g;
+        rgba[i + 2] = b.b;
+        rgba[i + 3] = b.a;
+    }
+    ++version;
+}
+
+namespace Texture2D {
+
+TextureHandle Create(std::string name, int w, int h) {
+    auto pixels = std::make_shared<TexturePixels>(w, h);
+    auto t = std::make_shared<UITexture>();
+    t->name = std::move(name);
+    t->width = pixels->width;
+    t->height = pixels->height;
+    t->native = pixels;
+    return t;
+}
+
+TexturePixels* PixelsOf(const UITexture* texture) {
+    if (!texture || !texture->native) return nullptr;
+    const void* p = texture->native.get();
+    std::lock_guard lock(Live().mutex);
+    if (!Live().live.contains(p)) return nullptr;
+    return static_cast<TexturePixels*>(texture->native.get());
+}
+
+}  // namespace Texture2D

@@ -1,0 +1,47 @@
+// Pictures whose pixels live in memory: generated skins, rendered texts, video frames.
+// The pixels ride in the texture handle's `native` slot, so whoever holds the handle
+// (a material, an image) holds the picture; a renderer uploads them again whenever
+// `version` moves on.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/ui/Texture.h"
+
+struct TexturePixels {
+    int width = 0;
+    int height = 0;
+    // Four bytes a pixel (red, green, blue, alpha), rows from the bottom up as GL reads them.
+    std::vector<std::uint8_t> rgba;
+    // Bumped by whoever changes the pixels; a renderer compares it with what it uploaded.
+    std::uint64_t version = 1;
+    // Nearest-texel sampling (crisp patterns) instead of smooth.
+    bool pointFilter = false;
+    // Unique for the run: a renderer's cache tells a new picture from an old one at the same address.
+    const std::uint64_t id;
+
+    TexturePixels(int w, int h);
+    ~TexturePixels();
+    TexturePixels(const TexturePixels&) = delete;
+    TexturePixels& operator=(const TexturePixels&) = delete;
+
+    void SetPixel(int x, int y, Color c);
+    Color GetPixel(int x, int y) const;
+    void Fill(Color c);
+};
+
+namespace Texture2D {
+
+// A texture of w x h pixels, all clear; sizes are kept within 1..4096.
+TextureHandle Create(std::string name, int w, int h);
+// The in-memory pixels of a texture made by Create; null for any other texture (one
+// that has no pixels, or whose `native` slot holds something else).
+TexturePixels* PixelsOf(const UITexture* texture);
+inline TexturePixels* PixelsOf(const TextureHandle& t) {
+    return PixelsOf(t.get());
+}
+
+}  // namespace Texture2D

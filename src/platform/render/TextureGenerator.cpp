@@ -1,0 +1,177 @@
+#include "platform/render/TextureGenerator.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <tuple>
+
+#include "platform/core/Log.h"
+#include "platform/render/Color32.h"
+#include "platform/render/Texture2D.h"
+
+namespace TextureGenerator {
+namespace {
+
+// Marks are this much darker than the base at full strength.
+constexpr float kMarkDarkening = 0.45f;
+constexpr int kSpotCells = 4;    // spots: one per cell of a 4 x 4 grid
+constexpr int kCrackCells = 5;   // cracks: edges of a 5 x 5 Voronoi grid
+constexpr float kStripes = 4.f;  // stripes across one tile
+
+// Integer hash (lowbias32) of a cell and the seed: the same everywhere, no global state.
+std::uint32_t Hash(std::uint32_t x, std::uint32_t y, std::uint32_t seed) {
+    std::uint32_t h = x * 0x8da6b343u ^ y * 0xd8163841u ^ seed * 0xcb1ab31fu;
+    h ^= h >> 16;
+    h *= 0x7feb352du;
+    h ^= h >> 15;
+    h *= 0x846ca68bu;
+    h ^= h >> 16;
+    return h;
+}
+float Unit(std::uint32_t h) {
+    return static_cast<float>(h & 0xffffffu) / static_cast<float>(0x1000000);
+}
+
+int Wrap(int i, int n) {
+    return ((i % n) + n) % n;
+}
+
+// A point inside grid cell (cx, cy) of an n x n tiling grid, in cell units.
+Vector2 CellPoint(int cx, int cy, int n, std::uint32_t seed, float jitter) {
+    const std::uint32_t h =
+        Hash(static_cast<std::uint32_t>(Wrap(cx, n)), static_cast<std::uint32_t>(Wrap(cy, n)), seed);
+    const float jx = 0.5f + (Unit(h) - 0.5f) * jitter;
+    const float jy = 0.5f + (Unit(h * 0x9e3779b9u + 1u) - 0.5f) * jitter;
+    return {static_cast<float>(cx) + jx, static_cast<float>(cy) + jy};
+}
+
+float Spots(float u, float v, std::uint32_t seed) {
+    const Vector2 p(u * kSpotCells, v * kSpotCells);
+    const int cx = static_cast<int>(std::floor(p.x)), cy = static_cast<int>(std::floor(p.y));
+    float mark = 0.f;
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+            const Vector2 c = CellPoint(cx + dx, cy + dy, kSpotCells, seed, 0.5f);
+            const float radius =
+                0.2f + 0.15f * Unit(Hash(static_cast<std::uint32_t>(Wrap(cx + dx, kSpotCells)),
+                                         static_cast<std::uint32_t>(Wrap(cy + dy, kSpotCells)), seed + 7u));
+            const float d = glm::length(p - c);
+            // A soft rim one tenth of a cell wide keeps the spots round when sampled small.
+            mark = std::max(mark, Mathf::Clamp01((radius - d) / 0.1f + 0.5f));
+        }
+    return mark;
+}
+
+float Stripes(float u, float v) {
+    // Diagonal bands, a whole number of them across the tile so the edges meet.
+    const float t = (u + v) * kStripes;
+    const float f = t - std::floor(t);
+    return f < 0.5f ? 1.f : 0.f;
+}
+
+float Cracks(float u, float v, std::uint32_t seed) {
+    const Vector2 p(u * kCrackCells, v * kCrackCells);
+    const int cx = static_cast<int>(std::floor(p.x)), cy = static_cast<int>(std::floor(p.y));
+    float nearest = 1e9f, second = 1e9f;
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+            const float d = glm::length(p - CellPoint(cx + dx, cy + dy, kCrackCells, seed, 0.9f));
+            if (d < nearest) {
+                second = nearest;
+                nearest = d;
+            } else if (d < second) {
+                second = d;
+            }
+        }
+    // On the line halfway between the two nearest cell points: a crack.
+    const float edge = second - nearest;
+    return Mathf::Clamp01(1.f - edge / 0.08f);
+}
+
+}  // namespace
+
+bool ParsePattern(std::string_view name, TexturePattern& pattern) {
+    static const std::pair<std::string_view, TexturePattern> kNames[] = {
+        {"plain", TexturePattern::Plain},
+        {"spots", TexturePattern::Spots},
+        {"stripes", TexturePattern::Stripes},
+        {"cracks", TexturePattern::Cracks},
+    };
+    for (const auto& [n, p] : kNames)
+        if (n == name) {
+            pattern = p;
+            return true;
+        }
+    return false;
+}
+
+const char* PatternName(TexturePattern pattern) {
+    switch (pattern) {
+        case TexturePattern::Plain:
+            return "plain";
+        case TexturePattern::Spots:
+            return "spots";
+        case TexturePattern::Stripes:
+            return "stripes";
+        case TexturePattern::Cracks:
+            return "cracks";
+    }
+    return "plain";
+}
+
+float MarkAt(TexturePattern pattern, float u, float v, std::uint32_t seed) {
+    u -= std::floor(u);
+    v -= std::floor(v);
+    switch (pattern) {
+        case TexturePattern::Plain:
+            return 0.f;
+        case TexturePattern::Spots:
+            return Spots(u, v, seed);
+        case TexturePattern::Stripes:
+            return Stripes(u, v);
+        case TexturePattern::Cracks:
+            return Cracks(u, v, seed);
+    }
+    return 0.f;
+}
+
+TextureHandle Generate(TexturePattern pattern, const Color& color, int size, std::uint32_t seed) {
+    size = std::clamp(size, 8, 1024);
+    const Color base(Mathf::Clamp01(color.r), Mathf::Clamp01(color.g), Mathf::Clamp01(color.b),
+                     Mathf::Clamp01(color.a));
+    TextureHandle t = Texture2D::Create(std::string("Skin ") + PatternName(pattern), size, size);
+    TexturePixels* px = Texture2D::PixelsOf(t);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            // Texel centres, so the pattern sits the same way at every size.
+            const float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(size);
+            const float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(size);
+            const float shade = 1.f - kMarkDarkening * MarkAt(pattern, u, v, seed);
+            px->SetPixel(x, y, Color(base.r * shade, base.g * shade, base.b * shade, base.a));
+        }
+    ++px->version;
+    return t;
+}
+
+TextureHandle Skin(TexturePattern pattern, const Color& color) {
+    static std::map<std::tuple<int, std::uint32_t>, TextureHandle> cache;
+    const Color32 c = Color32::FromColor(color);
+    const std::uint32_t packed =
+        (std::uint32_t{c.r} << 24) | (std::uint32_t{c.g} << 16) | (std::uint32_t{c.b} << 8) | c.a;
+    auto key = std::make_tuple(static_cast<int>(pattern), packed);
+    auto it = cache.find(key);
+    if (it != cache.end()) return it->second;
+    TextureHandle t = Generate(pattern, color);
+    cache.emplace(key, t);
+    return t;
+}
+
+TextureHandle Skin(std::string_view patternName, const Color& color) {
+    TexturePattern pattern = TexturePattern::Plain;
+    if (!ParsePattern(patternName, pattern))
+        Debug::LogError("TextureGenerator: \"" + std::string(patternName) +
+                        "\" is not a pattern (plain, spots, stripes, cracks); drawing it plain");
+    return Skin(pattern, color);
+}
+
+}  // namespace TextureGenerator
