@@ -29,7 +29,7 @@ namespace content {
 
 namespace {
 
-constexpr float kWallHeight = 3.f;
+constexpr float kWallHeight = 2.f;
 constexpr float kSlab = 1.f;  // thickness of floor tiles
 // A blast reaches the cells around its barrel, not the whole room.
 constexpr float kTntRadius = 4.f;
@@ -286,8 +286,8 @@ void BuildLevel(const LevelDef& def) {
     GameObject* rig = GameObject::Create("CameraRig");
     GameObject* camObj = GameObject::Create("Main Camera", &rig->transform());
     camObj->tag = "MainCamera";
-    camObj->transform().SetLocalPosition({0.f, 16.f, -10.f});
-    camObj->transform().SetLocalEulerAngles({58.f, 0.f, 0.f});
+    camObj->transform().SetLocalPosition({0.f, 18.f, -8.f});
+    camObj->transform().SetLocalEulerAngles({65.f, 0.f, 0.f});
     auto* camera = camObj->AddComponent<Camera>();
     auto* follow = rig->AddComponent<Follow>();
     follow->target = monster;
