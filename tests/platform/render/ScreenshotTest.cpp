@@ -1,0 +1,388 @@
+// What the GL renderer draws, read back pixel by pixel under a private Xvfb display on
+// Mesa's software renderer: the room's background, objects in their material colours at
+// their projected points, interface images and texts at their rectangles, and the
+// game's own --screenshot run.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <set>
+
+#include "ScreenshotDisplay.h"
+#include "app/App.h"
+#include "content/LevelBuilder.h"
+#include "content/LevelFile.h"
+#include "platform/nav/NavMesh.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/GLRenderer.h"
+#include "platform/render/Render.h"
+#include "platform/render/Screenshot.h"
+#include "platform/render/TextureGenerator.h"
+#include "platform/ui/UI.h"
+#include "platform/ui/UIRenderer.h"
+#include "platform/window/Window.h"
+#include "support/GameFixture.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+constexpr int kWidth = 270;
+constexpr int kHeight = 480;
+
+struct Rgb {
+    int r, g, b;
+};
+
+Rgb ToRgb(const Color& c) {
+    const Color32 b = Color32::FromColor(c);
+    return {b.r, b.g, b.b};
+}
+
+::testing::AssertionResult Near(const Rgb& expected, const Rgb& actual, int tolerance) {
+    if (std::abs(expected.r - actual.r) <= tolerance && std::abs(expected.g - actual.g) <= tolerance &&
+        std::abs(expected.b - actual.b) <= tolerance)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "expected (" << expected.r << ", " << expected.g << ", " << expected.b << "), drawn ("
+           << actual.r << ", " << actual.g << ", " << actual.b << ")";
+}
+
+// One display per test program: each screenshot test runs in a process of its own.
+class DisplayOwner {
+public:
+    static bool Ensure(std::string& why) {
+        static ScreenshotDisplay display;
+        static std::string reason;
+        static const bool ok = display.Start(reason);
+        why = reason;
+        return ok;
+    }
+};
+
+// A hidden window, an engine with the game's data and the renderer drawing offscreen.
+class ScreenshotTest : public GameFixture {
+protected:
+    void SetUp() override {
+        std::string why;
+        if (!DisplayOwner::Ensure(why)) GTEST_SKIP() << why;
+        WindowOptions wo;
+        wo.width = kWidth;
+        wo.height = kHeight;
+        wo.hidden = true;
+        wo.vsync = false;
+        window = Window::Open(wo, why);
+        ASSERT_TRUE(window) << why;
+        GameFixture::SetUp();
+        Debug::SetConsole(false);
+        Screen::SetSize(kWidth, kHeight);
+        renderer = &engine->GetSystem<GLRenderer>();
+        ASSERT_TRUE(renderer->Initialize(window->dialect(), why)) << why;
+        ASSERT_TRUE(renderer->UseOffscreenTarget(kWidth, kHeight, why)) << why;
+        renderer->drawEveryFrame = false;
+    }
+    void TearDown() override {
+        if (engine) GameFixture::TearDown();
+        window.reset();
+        Screen::Reset();
+    }
+
+    void Draw() {
+        renderer->DrawFrame();
+        int w = 0, h = 0;
+        ASSERT_TRUE(renderer->ReadPixels(pixels, w, h));
+        ASSERT_EQ(w, kWidth);
+        ASSERT_EQ(h, kHeight);
+    }
+    // In screen pixels: origin at the bottom-left corner, as WorldToScreenPoint gives them.
+    Rgb At(float x, float y) const {
+        const int px = std::clamp(static_cast<int>(x), 0, kWidth - 1);
+        const int py = std::clamp(kHeight - 1 - static_cast<int>(y), 0, kHeight - 1);
+        const size_t i = (static_cast<size_t>(py) * kWidth + px) * 4;
+        return {pixels[i], pixels[i + 1], pixels[i + 2]};
+    }
+
+    Camera* MakeCamera(const Color& background) {
+        auto* go = GameObject::Create("Main Camera");
+        go->tag = Camera::MainCameraTag;
+        auto* cam = go->AddComponent<Camera>();
+        cam->backgroundColor = background;
+        return cam;
+    }
+    MeshRenderer* MakeObject(const char* name, MeshPtr mesh, const Vector3& at, MaterialPtr material) {
+        auto* go = GameObject::Create(name);
+        go->transform().SetPosition(at);
+        return go->AddComponent<MeshRenderer>(std::move(mesh), std::move(material));
+    }
+
+    std::unique_ptr<Window> window;
+    GLRenderer* renderer = nullptr;
+    std::vector<std::uint8_t> pixels;
+};
+
+TEST_F(ScreenshotTest, LevelCornersShowTheRoomsBackgroundColour) {
+    engine->GetSystem<PhysicsWorld>();
+    engine->GetSystem<NavMeshSystem>();
+    MakeGameData()->SetEnabled(false);
+    const char* text =
+        "name: Hello\n"
+        "grid:\n"
+        "#######\n"
+        "#*.e.*#\n"
+        "#.~.b.#\n"
+        "#..e..#\n"
+        "#..P..#\n"
+        "###D###\n";
+    content::LevelDef def;
+    std::string error;
+    ASSERT_TRUE(content::ParseLevel(text, "hello.txt", def, error)) << error;
+    SceneManager::RegisterScene("Hello", [&](Scene&) { content::BuildLevel(def); });
+    ASSERT_TRUE(engine->LoadSceneNow("Hello"));
+    engine->StepFrames(3);
+    Camera* cam = Camera::main();
+    ASSERT_NE(cam, nullptr);
+    EXPECT_FALSE(cam->backgroundColor == Camera().backgroundColor)
+        << "the room's colour set gave no background";
+    Draw();
+    const Rgb background = ToRgb(cam->backgroundColor);
+    EXPECT_TRUE(Near(background, At(1, 1), 1)) << "lower-left corner";
+    EXPECT_TRUE(Near(background, At(kWidth - 2, kHeight - 2), 1)) << "upper-right corner";
+    // The room itself is drawn over the middle of the view.
+    EXPECT_FALSE(Near(background, At(kWidth / 2.f, kHeight / 2.f), 10)) << "the room is not drawn";
+    EXPECT_LT(renderer->stats().drawCalls, 20) << "a small room draws in a handful of calls";
+}
+
+struct ColourCase {
+    const char* name;
+    // Where the light shines to (Euler angles of its object); no light when null.
+    const Vector3* lightEuler;
+    // What the material sets.
+    const char* property;
+    Color value;
+    const char* shader;
+    // The colour the cube's face toward the camera shows.
+    Color expected;
+};
+
+const Vector3 kShiningForward{0.f, 0.f, 0.f};  // the light travels +z, onto the faces the camera sees
+const Vector3 kShiningBack{0.f, 180.f, 0.f};   // the light travels -z: the seen faces get ambient only
+
+std::ostream& operator<<(std::ostream& os, const ColourCase& c) {
+    return os << c.name;
+}
+
+class ObjectColourTest : public ScreenshotTest, public ::testing::WithParamInterface<ColourCase> {};
+
+INSTANTIATE_TEST_SUITE_P(
+    Materials, ObjectColourTest,
+    ::testing::Values(ColourCase{"BaseColourUnlitByNoLight", nullptr, "_BaseColor", Color(0.9f, 0.2f, 0.1f),
+                                 "Lit", Color(0.9f, 0.2f, 0.1f)},
+                      ColourCase{"MainColourAsWaterSetsIt", nullptr, "mainColor", Color(0.2f, 0.4f, 0.9f),
+                                 "Lit", Color(0.2f, 0.4f, 0.9f)},
+                      ColourCase{"NoColourIsMidGrey", nullptr, nullptr, Color(), "Lit",
+                                 Color(0.5f, 0.5f, 0.5f)},
+                      ColourCase{"EmissionAddsOnTop", nullptr, "_EmissionColor", Color(0.f, 0.3f, 0.f), "Lit",
+                                 Color(0.5f, 0.8f, 0.5f)},
+                      ColourCase{"LightOnTheSeenFaceBrightensIt", &kShiningForward, "_BaseColor",
+                                 Color(0.5f, 0.4f, 0.2f), "Lit", Color(0.55f, 0.44f, 0.22f)},
+                      ColourCase{"LightFromBehindLeavesAmbient", &kShiningBack, "_BaseColor",
+                                 Color(0.8f, 0.6f, 0.4f), "Lit", Color(0.36f, 0.27f, 0.18f)},
+                      ColourCase{"UnlitShaderIgnoresTheLight", &kShiningBack, "_BaseColor",
+                                 Color(0.8f, 0.6f, 0.4f), "Unlit", Color(0.8f, 0.6f, 0.4f)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_P(ObjectColourTest, CubeShowsItsColourAtItsProjectedPoint) {
+    const ColourCase& c = GetParam();
+    Camera* cam = MakeCamera(Color::Black());
+    if (c.lightEuler) {
+        auto* light = GameObject::Create("Sun");
+        light->transform().SetEulerAngles(*c.lightEuler);
+        light->AddComponent<Light>();
+    }
+    MaterialPtr m = Material::Create("Look", c.shader);
+    if (c.property) m->SetColor(c.property, c.value);
+    const Vector3 at(1.5f, -1.f, 10.f);
+    MakeObject("Cube", Mesh::Cube(), at, m);
+    engine->StepFrames(1);
+    Draw();
+    const Vector3 screen = cam->WorldToScreenPoint(at);
+    ASSERT_GT(screen.z, 0.f);
+    EXPECT_TRUE(Near(ToRgb(c.expected), At(screen.x, screen.y), 3));
+    EXPECT_TRUE(Near({0, 0, 0}, At(screen.x + kWidth / 4.f, screen.y), 0))
+        << "beside the cube: the background";
+}
+
+TEST_F(ScreenshotTest, NearerObjectCoversTheFartherOneAndSeeThroughWaterBlends) {
+    Camera* cam = MakeCamera(Color::Black());
+    MaterialPtr red = Material::Create("Red", "Unlit");
+    red->SetColor(Material::ColorProperty, Color::Red());
+    MaterialPtr blue = Material::Create("Blue", "Unlit");
+    blue->SetColor(Material::ColorProperty, Color::Blue());
+    MaterialPtr water = Material::Create("Water", "Unlit");
+    water->SetColor("mainColor", Color(0.f, 1.f, 0.f, 0.5f));
+    // Added far first, so only the depth test can put red in front.
+    MakeObject("Far", Mesh::Cube(), {0.f, 0.f, 12.f}, blue)->transform().SetLocalScale(Vector3(3.f));
+    MakeObject("Near", Mesh::Cube(), {0.f, 0.f, 8.f}, red);
+    MakeObject("Water", Mesh::Cube(), {0.f, 0.5f, 6.f}, water)->transform().SetLocalScale(Vector3(0.2f));
+    engine->StepFrames(1);
+    Draw();
+    const Vector3 centre = cam->WorldToScreenPoint({0.f, 0.f, 8.f});
+    EXPECT_TRUE(Near({255, 0, 0}, At(centre.x, centre.y), 2));
+    const Vector3 farEdge = cam->WorldToScreenPoint({1.2f, 0.f, 10.5f});
+    EXPECT_TRUE(Near({0, 0, 255}, At(farEdge.x, farEdge.y), 2));
+    // Half green over the blue cube behind it.
+    const Vector3 overBlue = cam->WorldToScreenPoint({0.f, 0.5f, 6.f});
+    EXPECT_TRUE(Near({0, 128, 127}, At(overBlue.x, overBlue.y), 3));
+}
+
+TEST_F(ScreenshotTest, GeneratedSkinShowsItsMarks) {
+    Camera* cam = MakeCamera(Color::Black());
+    MaterialPtr skin = Material::Create("Skin", "Unlit");
+    skin->SetMainTexture(TextureGenerator::Generate(TexturePattern::Stripes, Color(0.8f, 0.8f, 0.8f), 64));
+    MakeObject("Striped", Mesh::Cube(), {0.f, 0.f, 3.f}, skin);
+    engine->StepFrames(1);
+    Draw();
+    // Across the face: the base shade and the marks' darker one both appear, nothing else.
+    std::set<int> shades;
+    const Vector3 a = cam->WorldToScreenPoint({-0.4f, 0.f, 2.5f}),
+                  b = cam->WorldToScreenPoint({0.4f, 0.f, 2.5f});
+    for (float x = a.x; x <= b.x; x += 1.f) shades.insert(At(x, a.y).r);
+    const int brightest = *shades.rbegin(), darkest = *shades.begin();
+    EXPECT_NEAR(brightest, 204, 3);
+    EXPECT_NEAR(darkest, 112, 4) << "the stripes are 45% darker";
+}
+
+struct ImageCase {
+    const char* name;
+    ImageType type;
+    float fill;
+    float groupAlpha;
+    // Probes as fractions of the image's rectangle, and whether each shows the image.
+    Vector2 probe;
+    bool covered;
+};
+
+std::ostream& operator<<(std::ostream& os, const ImageCase& c) {
+    return os << c.name;
+}
+
+class ImageColourTest : public ScreenshotTest, public ::testing::WithParamInterface<ImageCase> {};
+
+INSTANTIATE_TEST_SUITE_P(
+    Images, ImageColourTest,
+    ::testing::Values(
+        ImageCase{"WholeImageAtItsCentre", ImageType::Simple, 1.f, 1.f, {0.5f, 0.5f}, true},
+        ImageCase{"HalfFilledBarShowsItsLeftQuarter", ImageType::Filled, 0.5f, 1.f, {0.25f, 0.5f}, true},
+        ImageCase{"HalfFilledBarLeavesItsRightQuarter", ImageType::Filled, 0.5f, 1.f, {0.75f, 0.5f}, false},
+        ImageCase{"FadedGroupHalvesTheColour", ImageType::Simple, 1.f, 0.5f, {0.5f, 0.5f}, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_P(ImageColourTest, ImageColourLiesOnItsRectangle) {
+    const ImageCase& c = GetParam();
+    GameObject* canvasObj = GameObject::Create("Canvas");
+    canvasObj->AddComponent<Canvas>();
+    GameObject* bar = GameObject::Create("Bar", &canvasObj->transform());
+    auto* rt = RectTransform::Of(*bar);
+    rt->SetSizeDelta({600.f, 200.f});
+    rt->SetAnchoredPosition({-100.f, 300.f});
+    auto* image = bar->AddComponent<Image>();
+    image->color = Color(0.2f, 0.8f, 0.4f);
+    image->type = c.type;
+    image->fillMethod = FillMethod::Horizontal;
+    image->SetFillAmount(c.fill);
+    if (c.groupAlpha < 1.f) bar->AddComponent<CanvasGroup>()->SetAlpha(c.groupAlpha);
+    engine->StepFrames(1);
+    Draw();
+    const Rect r = rt->ScreenRect();
+    const Vector2 p(r.x + r.width * c.probe.x, r.y + r.height * c.probe.y);
+    const Color expected =
+        c.covered ? Color(0.2f * c.groupAlpha, 0.8f * c.groupAlpha, 0.4f * c.groupAlpha) : Color::Black();
+    EXPECT_TRUE(Near(ToRgb(expected), At(p.x, p.y), 2)) << "at " << p.x << ", " << p.y;
+    EXPECT_TRUE(Near({0, 0, 0}, At(r.xMax() + 5.f, r.center().y), 0)) << "right of the rectangle";
+}
+
+TEST_F(ScreenshotTest, TextDrawsGlyphsInsideItsRectangleOnly) {
+    GameObject* canvasObj = GameObject::Create("Canvas");
+    canvasObj->AddComponent<Canvas>();
+    GameObject* label = GameObject::Create("Label", &canvasObj->transform());
+    auto* rt = RectTransform::Of(*label);
+    rt->SetSizeDelta({900.f, 300.f});
+    auto* text = label->AddComponent<Text>();
+    text->text = "WIN";
+    text->fontSize = 150;
+    text->fontStyle = FontStyle::Bold;
+    text->alignment = TextAnchor::MiddleCenter;
+    text->color = Color::White();
+    engine->StepFrames(1);
+    Draw();
+    const Rect r = rt->ScreenRect();
+    int lit = 0, outside = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const bool bright = At(static_cast<float>(x), static_cast<float>(y)).r > 128;
+            if (!bright) continue;
+            if (r.Contains({static_cast<float>(x), static_cast<float>(y)})) {
+                ++lit;
+            } else {
+                ++outside;
+            }
+        }
+    if (FindUIFonts().regular.empty()) GTEST_SKIP() << "no DejaVu font installed";
+    EXPECT_GT(lit, 200) << "the letters cover part of the rectangle";
+    EXPECT_LT(lit, static_cast<int>(r.width * r.height * 0.8f)) << "glyphs, not a filled box";
+    EXPECT_EQ(outside, 0);
+}
+
+// The executable's own screenshot run, start to end.
+class ScreenshotRunTest : public ::testing::Test {};
+
+TEST_F(ScreenshotRunTest, ScreenshotOfTheFirstLevelIsWrittenAtItsSize) {
+    std::string why;
+    if (!DisplayOwner::Ensure(why)) GTEST_SKIP() << why;
+    TempDir dir;
+    AppOptions o;
+    o.screenshot = dir.file("level.png");
+    o.seconds = 1.0;
+    o.seed = 3;
+    o.seedGiven = true;
+    o.width = 180;
+    o.height = 320;
+    o.logLevel = "error";
+    o.dataDir = dir.path().string();
+    ASSERT_EQ(RunApp(o), 0);
+    int w = 0, h = 0;
+    std::vector<std::uint8_t> rgba;
+    ASSERT_TRUE(Screenshot::ReadPng(o.screenshot, w, h, rgba, why)) << why;
+    EXPECT_EQ(w, 180);
+    EXPECT_EQ(h, 320);
+    std::set<std::uint32_t> colours;
+    for (size_t i = 0; i < rgba.size(); i += 4)
+        colours.insert((std::uint32_t{rgba[i]} << 16) | (std::uint32_t{rgba[i + 1]} << 8) | rgba[i + 2]);
+    EXPECT_GT(colours.size(), 20u) << "a lit room, not a cleared screen";
+    EXPECT_NE(colours.count(0), 1u) << "the corner clears to the room's background, not black";
+}
+
+TEST_F(ScreenshotRunTest, ScreenshotWithoutADisplayFailsWithAClearMessage) {
+    const char* saved = std::getenv("DISPLAY");
+    const std::string display = saved ? saved : "";
+    const char* savedWayland = std::getenv("WAYLAND_DISPLAY");
+    const std::string wayland = savedWayland ? savedWayland : "";
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    TempDir dir;
+    AppOptions o;
+    o.screenshot = dir.file("none.png");
+    o.seconds = 0.5;
+    o.logLevel = "error";
+    o.dataDir = dir.path().string();
+    ::testing::internal::CaptureStderr();
+    const int code = RunApp(o);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    if (saved) setenv("DISPLAY", display.c_str(), 1);
+    if (savedWayland) setenv("WAYLAND_DISPLAY", wayland.c_str(), 1);
+    EXPECT_EQ(code, 1);
+    EXPECT_NE(err.find("needs a display"), std::string::npos) << err;
+    EXPECT_FALSE(std::filesystem::exists(o.screenshot));
+}
+
+}  // namespace

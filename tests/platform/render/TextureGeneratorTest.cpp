@@ -1,0 +1,136 @@
+// Generated skins: the data's pattern names, what each pattern puts on the texture, that
+// the textures tile and repeat, the shared skins, and the pixel blocks behind textures.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "platform/core/Core.h"
+#include "platform/render/Color32.h"
+#include "platform/render/Texture2D.h"
+#include "platform/render/TextureGenerator.h"
+
+namespace {
+
+struct PatternCase {
+    const char* name;
+    TexturePattern pattern;
+    // The share of texels carrying a mark (darker than the base by more than half the mark's shade).
+    float minMarked, maxMarked;
+};
+
+const PatternCase kPatterns[] = {
+    {"plain", TexturePattern::Plain, 0.f, 0.f},
+    {"spots", TexturePattern::Spots, 0.1f, 0.5f},
+    {"stripes", TexturePattern::Stripes, 0.4f, 0.6f},
+    {"cracks", TexturePattern::Cracks, 0.03f, 0.35f},
+};
+
+TEST(TextureGeneratorTest, PatternNamesOfTheGameDataRoundTrip) {
+    for (const PatternCase& c : kPatterns) {
+        SCOPED_TRACE(c.name);
+        TexturePattern p = TexturePattern::Cracks;
+        ASSERT_TRUE(TextureGenerator::ParsePattern(c.name, p));
+        EXPECT_EQ(p, c.pattern);
+        EXPECT_STREQ(TextureGenerator::PatternName(p), c.name);
+    }
+    TexturePattern untouched = TexturePattern::Spots;
+    for (const char* bad : {"", "Plain", "dots", "stripes "}) {
+        EXPECT_FALSE(TextureGenerator::ParsePattern(bad, untouched)) << bad;
+        EXPECT_EQ(untouched, TexturePattern::Spots);
+    }
+}
+
+TEST(TextureGeneratorTest, EachPatternMarksItsShareOfTheSkinInADarkerShadeOfTheColour) {
+    const Color base(0.8f, 0.6f, 0.4f);
+    for (const PatternCase& c : kPatterns) {
+        SCOPED_TRACE(c.name);
+        TextureHandle t = TextureGenerator::Generate(c.pattern, base, 64);
+        ASSERT_TRUE(t);
+        EXPECT_EQ(t->width, 64);
+        EXPECT_EQ(t->height, 64);
+        TexturePixels* px = Texture2D::PixelsOf(t);
+        ASSERT_NE(px, nullptr);
+        int marked = 0;
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) {
+                const Color p = px->GetPixel(x, y);
+                // A shade of the same colour: every channel scaled alike, never brighter.
+                const float s = p.r / base.r;
+                ASSERT_LE(s, 1.f + 1e-2f);
+                ASSERT_GE(s, 0.5f);
+                ASSERT_NEAR(p.g, base.g * s, 0.01f);
+                ASSERT_NEAR(p.b, base.b * s, 0.01f);
+                ASSERT_NEAR(p.a, 1.f, 1e-3f);
+                if (s < 1.f - 0.45f * 0.5f) ++marked;
+            }
+        const float share = static_cast<float>(marked) / (64.f * 64.f);
+        EXPECT_GE(share, c.minMarked);
+        EXPECT_LE(share, c.maxMarked);
+    }
+}
+
+TEST(TextureGeneratorTest, PatternsTileAcrossTheirEdgesAndRepeatForTheSameSeed) {
+    for (const PatternCase& c : kPatterns) {
+        SCOPED_TRACE(c.name);
+        constexpr float e = 1e-4f;
+        for (int i = 0; i < 50; ++i) {
+            const float v = (static_cast<float>(i) + 0.37f) / 50.f;
+            // Left edge against right edge, bottom against top.
+            EXPECT_NEAR(TextureGenerator::MarkAt(c.pattern, e, v),
+                        TextureGenerator::MarkAt(c.pattern, 1.f - e, v), 0.05f);
+            EXPECT_NEAR(TextureGenerator::MarkAt(c.pattern, v, e),
+                        TextureGenerator::MarkAt(c.pattern, v, 1.f - e), 0.05f);
+        }
+        TextureHandle a = TextureGenerator::Generate(c.pattern, Color::Red(), 32, 5);
+        TextureHandle b = TextureGenerator::Generate(c.pattern, Color::Red(), 32, 5);
+        EXPECT_EQ(Texture2D::PixelsOf(a)->rgba, Texture2D::PixelsOf(b)->rgba);
+    }
+    // Spots and cracks fall elsewhere for another seed.
+    for (TexturePattern p : {TexturePattern::Spots, TexturePattern::Cracks}) {
+        TextureHandle a = TextureGenerator::Generate(p, Color::Red(), 32, 5);
+        TextureHandle b = TextureGenerator::Generate(p, Color::Red(), 32, 6);
+        EXPECT_NE(Texture2D::PixelsOf(a)->rgba, Texture2D::PixelsOf(b)->rgba)
+            << TextureGenerator::PatternName(p);
+    }
+}
+
+TEST(TextureGeneratorTest, SkinsAreSharedPerPatternAndColourAndUnknownNamesDrawPlain) {
+    const Color green = Color::Hex(0x5BD15B);
+    TextureHandle a = TextureGenerator::Skin("spots", green);
+    EXPECT_EQ(a, TextureGenerator::Skin(TexturePattern::Spots, green));
+    EXPECT_NE(a, TextureGenerator::Skin("spots", Color::Hex(0x5BD15C)));
+    EXPECT_NE(a, TextureGenerator::Skin("stripes", green));
+    LogCapture logs;
+    TextureHandle unknown = TextureGenerator::Skin("zigzag", green);
+    EXPECT_TRUE(logs.Contains(LogLevel::Error, "\"zigzag\" is not a pattern"));
+    EXPECT_EQ(unknown, TextureGenerator::Skin("plain", green));
+}
+
+TEST(Texture2DTest, PixelsAreFoundOnlyBehindTexturesMadeForThem) {
+    TextureHandle t = Texture2D::Create("Pic", 3, 2);
+    TexturePixels* px = Texture2D::PixelsOf(t);
+    ASSERT_NE(px, nullptr);
+    EXPECT_EQ(px->rgba.size(), 3u * 2u * 4u);
+    px->SetPixel(2, 1, Color(1.f, 0.5f, 0.f, 1.f));
+    EXPECT_EQ(Color32::FromColor(px->GetPixel(2, 1)), Color32(255, 128, 0, 255));
+    px->SetPixel(9, 9, Color::White());  // outside: ignored
+    const auto before = px->version;
+    px->Fill(Color::Blue());
+    EXPECT_GT(px->version, before);
+
+    // Something else in the slot, or nothing, is not read as pixels.
+    auto foreign = std::make_shared<UITexture>();
+    foreign->native = std::make_shared<int>(7);
+    EXPECT_EQ(Texture2D::PixelsOf(foreign), nullptr);
+    EXPECT_EQ(Texture2D::PixelsOf(std::make_shared<UITexture>()), nullptr);
+    EXPECT_EQ(Texture2D::PixelsOf(TextureHandle()), nullptr);
+    // A copy of the handle's record shares the picture.
+    auto copy = std::make_shared<UITexture>(*t);
+    EXPECT_EQ(Texture2D::PixelsOf(copy), px);
+    // Sizes beyond what a GL texture takes are kept in range.
+    EXPECT_EQ(Texture2D::Create("Huge", 100000, 0)->width, 4096);
+    EXPECT_EQ(Texture2D::Create("Huge", 100000, 0)->height, 1);
+}
+
+}  // namespace
