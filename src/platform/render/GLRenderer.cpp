@@ -740,6 +740,10 @@ void GLRenderer::DrawFrame() {
     if (impl_->ready) impl_->Frame();
 }
 
+void GLRenderer::Finish() {
+    if (impl_->ready) glFinish();
+}
+
 bool GLRenderer::UseOffscreenTarget(int w, int h, std::string& error) {
     if (!impl_->ready) {
         error = "the renderer is not initialised";

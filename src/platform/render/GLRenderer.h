@@ -50,6 +50,9 @@ public:
     // Draws the frame into the current target at the size of Screen.
     void DrawFrame();
 
+    // Waits until everything drawn so far is on the target (benchmarks time whole frames).
+    void Finish();
+
     // Draws into an offscreen picture of w x h pixels instead of the window from now on.
     bool UseOffscreenTarget(int w, int h, std::string& error);
     // The pixels last drawn into the current target, top row first, 4 bytes a pixel.
