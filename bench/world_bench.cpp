@@ -76,11 +76,11 @@ struct BoxDef {
 
 // The room: floor, four walls, a dividing wall and four props; all block bodies too.
 const BoxDef kRoom[] = {
-    {true, {0.f, -0.25f, 0.f}, {20.f, 0.5f, 40.f}},     {false, {0.f, 1.f, 20.25f}, {21.f, 2.f, 0.5f}},
-    {false, {0.f, 1.f, -20.25f}, {21.f, 2.f, 0.5f}},    {false, {10.25f, 1.f, 0.f}, {0.5f, 2.f, 41.f}},
-    {false, {-10.25f, 1.f, 0.f}, {0.5f, 2.f, 41.f}},    {false, {-3.f, 1.f, 0.f}, {14.f, 2.f, 0.5f}},
-    {false, {5.f, 0.5f, 10.f}, {1.f, 1.f, 1.f}},        {false, {-6.f, 0.5f, -9.f}, {1.f, 1.f, 1.f}},
-    {false, {2.f, 0.6f, -13.f}, {0.8f, 1.2f, 0.8f}},    {false, {-4.f, 0.6f, 14.f}, {0.8f, 1.2f, 0.8f}},
+    {true, {0.f, -0.25f, 0.f}, {20.f, 0.5f, 40.f}},  {false, {0.f, 1.f, 20.25f}, {21.f, 2.f, 0.5f}},
+    {false, {0.f, 1.f, -20.25f}, {21.f, 2.f, 0.5f}}, {false, {10.25f, 1.f, 0.f}, {0.5f, 2.f, 41.f}},
+    {false, {-10.25f, 1.f, 0.f}, {0.5f, 2.f, 41.f}}, {false, {-3.f, 1.f, 0.f}, {14.f, 2.f, 0.5f}},
+    {false, {5.f, 0.5f, 10.f}, {1.f, 1.f, 1.f}},     {false, {-6.f, 0.5f, -9.f}, {1.f, 1.f, 1.f}},
+    {false, {2.f, 0.6f, -13.f}, {0.8f, 1.2f, 0.8f}}, {false, {-4.f, 0.6f, 14.f}, {0.8f, 1.2f, 0.8f}},
 };
 
 struct Throw {
@@ -241,8 +241,8 @@ public:
         }
         // The capsule stands on the agent's feet, so it is a child of a compound, as the
         // engine builds a body whose collider is off its origin.
-        agentShape_.addChildShape(btTransform(btQuaternion::getIdentity(), btVector3(0.f, kAgentHeight * 0.5f, 0.f)),
-                                  &capsule_);
+        agentShape_.addChildShape(
+            btTransform(btQuaternion::getIdentity(), btVector3(0.f, kAgentHeight * 0.5f, 0.f)), &capsule_);
         NavMeshSystemImpl& impl = like.nav->impl();
         crowd_ = dtAllocCrowd();
         if (!crowd_->init(256, 2.f, impl.mesh)) std::abort();
