@@ -169,7 +169,8 @@ void WorldImpl::GatherContacts() {
 // ---------------------------------------------------------------- delivery
 
 bool WorldImpl::Awake(const ColliderRec& r) {
-    return r.body && r.body->inWorld && r.body->body->isActive();
+    // Kinematic bodies count as awake even when one without solids is left asleep.
+    return r.body && r.body->inWorld && (r.body->kinematic || r.body->body->isActive());
 }
 
 bool WorldImpl::StillTouching(const PairState& p) const {

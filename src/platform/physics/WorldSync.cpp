@@ -714,7 +714,8 @@ void WorldImpl::Teleport(BodyRec& b, const Vector3& p, const Quaternion& q) {
         b.body->updateInertiaTensor();
         b.body->activate(true);
     }
-    if (b.inWorld) world_->updateSingleAabb(b.body.get());
+    // Bounds of a body without solid colliders pair with nothing.
+    if (b.inWorld && b.hasSolid) world_->updateSingleAabb(b.body.get());
 }
 
 void WorldImpl::Rebuild(BodyRec& b) {
@@ -817,7 +818,10 @@ void WorldImpl::ApplySettings(BodyRec& b, bool force) {
             body.setMassProps(0.f, btVector3(0, 0, 0));
             body.setCollisionFlags((body.getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
                                    btCollisionObject::CF_KINEMATIC_OBJECT);
-            body.forceActivationState(DISABLE_DEACTIVATION);
+            // A kinematic body without a solid collider touches nothing itself (its
+            // triggers are objects of their own, always awake): it sleeps, so the step
+            // does not refresh its bounds.
+            body.forceActivationState(b.hasSolid ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
         } else {
             btVector3 inertia(0, 0, 0);
             body.getCollisionShape()->calculateLocalInertia(mass, inertia);
