@@ -8,6 +8,14 @@
 #include <cstdlib>
 #include <string>
 
+bool ScreenshotDisplay::Shared(std::string& why) {
+    static ScreenshotDisplay display;
+    static std::string reason;
+    static const bool ok = display.Start(reason);
+    why = reason;
+    return ok;
+}
+
 bool ScreenshotDisplay::Start(std::string& why) {
     if (pid_ > 0) return true;
     int fds[2];

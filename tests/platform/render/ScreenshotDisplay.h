@@ -7,6 +7,10 @@
 
 class ScreenshotDisplay {
 public:
+    // One display for the whole test program, started on first use (each ctest case runs
+    // in a process of its own, so each gets its own server).
+    static bool Shared(std::string& why);
+
     // Starts the server; false, with `why`, when there is none to start.
     bool Start(std::string& why);
     void Stop();

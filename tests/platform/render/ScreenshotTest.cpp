@@ -48,24 +48,12 @@ Rgb ToRgb(const Color& c) {
            << actual.r << ", " << actual.g << ", " << actual.b << ")";
 }
 
-// One display per test program: each screenshot test runs in a process of its own.
-class DisplayOwner {
-public:
-    static bool Ensure(std::string& why) {
-        static ScreenshotDisplay display;
-        static std::string reason;
-        static const bool ok = display.Start(reason);
-        why = reason;
-        return ok;
-    }
-};
-
 // A hidden window, an engine with the game's data and the renderer drawing offscreen.
 class ScreenshotTest : public GameFixture {
 protected:
     void SetUp() override {
         std::string why;
-        if (!DisplayOwner::Ensure(why)) GTEST_SKIP() << why;
+        if (!ScreenshotDisplay::Shared(why)) GTEST_SKIP() << why;
         WindowOptions wo;
         wo.width = kWidth;
         wo.height = kHeight;
@@ -252,6 +240,33 @@ TEST_F(ScreenshotTest, GeneratedSkinShowsItsMarks) {
     EXPECT_NEAR(darkest, 112, 4) << "the stripes are 45% darker";
 }
 
+TEST_F(ScreenshotTest, ParticlesShowAsRoundSpecksFacingTheCamera) {
+    Camera* cam = MakeCamera(Color::Black());
+    GameObject* fx = GameObject::Create("Sparks");
+    fx->transform().SetPosition({1.f, 0.5f, 6.f});
+    auto* ps = fx->AddComponent<ParticleSystem>();
+    ps->loop = false;
+    ps->startSpeed = 0.f;
+    ps->startSize = 1.f;
+    ps->startLifetime = 10.f;
+    ps->startColor = Color(1.f, 0.f, 1.f);
+    ps->shape.radius = 0.f;
+    ps->simulationSpace = ParticleSimulationSpace::World;
+    ps->emission.rateOverTime = 0.f;
+    ps->Emit(5);
+    engine->StepFrames(1);
+    Draw();
+    EXPECT_EQ(renderer->stats().particles, 5);
+    const Vector3 at = cam->WorldToScreenPoint({1.f, 0.5f, 6.f});
+    EXPECT_TRUE(Near({255, 0, 255}, At(at.x, at.y), 2));
+    // A speck one unit across is round: its square's corner stays dark.
+    const Vector3 corner = cam->WorldToScreenPoint({1.45f, 0.95f, 6.f});
+    EXPECT_TRUE(Near({0, 0, 0}, At(corner.x, corner.y), 2));
+    ps->Clear();
+    Draw();
+    EXPECT_TRUE(Near({0, 0, 0}, At(at.x, at.y), 0)) << "cleared particles are gone";
+}
+
 struct ImageCase {
     const char* name;
     ImageType type;
@@ -338,7 +353,7 @@ class ScreenshotRunTest : public ::testing::Test {};
 
 TEST_F(ScreenshotRunTest, ScreenshotOfTheFirstLevelIsWrittenAtItsSize) {
     std::string why;
-    if (!DisplayOwner::Ensure(why)) GTEST_SKIP() << why;
+    if (!ScreenshotDisplay::Shared(why)) GTEST_SKIP() << why;
     TempDir dir;
     AppOptions o;
     o.screenshot = dir.file("level.png");
