@@ -157,6 +157,15 @@ struct GpuTexture {
     std::uint64_t lastFrame = 0;
 };
 
+// A camera's render surface: its picture is a GL texture the interface samples.
+struct GpuTarget {
+    GLuint fbo = 0, color = 0, depth = 0;
+    int width = 0, height = 0;
+    std::uint64_t lastFrame = 0;
+};
+// Marks a surface that cannot be drawn into, so the error is logged once.
+constexpr std::uint64_t kBadTarget = ~std::uint64_t{0};
+
 // The material's colour by the names scenes use, in order of preference.
 Color BaseColorOf(const Material& m, bool textured) {
     for (const char* property : {Material::ColorProperty, "mainColor", "_Color"})
@@ -196,6 +205,7 @@ struct GLRenderer::Impl {
 
     std::unordered_map<const Mesh*, GpuMesh> meshes;
     std::unordered_map<const UITexture*, GpuTexture> textures;
+    std::unordered_map<const UITexture*, GpuTarget> targets;
     std::uint64_t frame = 0;
 
     RenderBatcher batcher;
@@ -211,6 +221,8 @@ struct GLRenderer::Impl {
     const GpuMesh* MeshFor(const MeshPtr& mesh);
     GLuint TextureFor(const TextureHandle& texture);
     GLuint TextureFor(const UITexture* texture);
+    const GpuTarget* TargetFor(const TextureHandle& texture);
+    static void DeleteTarget(GpuTarget& t);
     void Sweep();
     void Frame();
     void DrawCamera(Camera& camera, const Matrix4x4& viewProjection);
@@ -283,6 +295,8 @@ void GLRenderer::Impl::Free() {
     meshes.clear();
     for (auto& [key, t] : textures) glDeleteTextures(1, &t.name);
     textures.clear();
+    for (auto& [key, t] : targets) DeleteTarget(t);
+    targets.clear();
     for (GLuint* p : {&meshProgram, &particleProgram, &uiProgram})
         if (*p) glDeleteProgram(*p), *p = 0;
     for (GLuint* b : {&instanceVbo, &pointVbo, &uiVbo})
@@ -378,7 +392,10 @@ GLuint GLRenderer::Impl::TextureFor(const TextureHandle& texture) {
 
 GLuint GLRenderer::Impl::TextureFor(const UITexture* texture) {
     TexturePixels* px = Texture2D::PixelsOf(texture);
-    if (!px) return white;
+    if (!px) {
+        auto target = targets.find(texture);
+        return target != targets.end() ? target->second.color : white;
+    }
     auto it = textures.find(texture);
     if (it == textures.end()) {
         GpuTexture g;
@@ -416,6 +433,14 @@ void GLRenderer::Impl::Sweep() {
             ++it;
         }
     }
+    for (auto it = targets.begin(); it != targets.end();) {
+        if (it->second.lastFrame + kSweepFrames < frame) {
+            DeleteTarget(it->second);
+            it = targets.erase(it);
+        } else {
+            ++it;
+        }
+    }
     // Textures not drawn for a while are dropped (texts that changed, skins no longer shown).
     for (auto it = textures.begin(); it != textures.end();) {
         if (it->second.lastFrame + kSweepFrames < frame) {
@@ -443,6 +468,22 @@ void GLRenderer::Impl::GatherParticleSystems() {
 void GLRenderer::Impl::Frame() {
     ++frame;
     stats = {};
+    cameras.clear();
+    if (RenderWorld* world = RenderWorld::Existing())
+        for (Camera* c : world->cameras()) cameras.push_back(c);
+    std::stable_sort(cameras.begin(), cameras.end(),
+                     [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    if (!cameras.empty()) GatherParticleSystems();
+
+    // Render surfaces first, so the screen's interface shows this frame's pictures.
+    for (Camera* camera : cameras) {
+        if (!camera->targetTexture) continue;
+        const GpuTarget* target = TargetFor(camera->targetTexture);
+        if (!target) continue;
+        glBindFramebuffer(GL_FRAMEBUFFER, target->fbo);
+        DrawCamera(*camera, camera->projectionMatrix() * camera->worldToCameraMatrix());
+    }
+
     const int width = std::max(Screen::width, 1), height = std::max(Screen::height, 1);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     glDisable(GL_SCISSOR_TEST);
@@ -450,23 +491,70 @@ void GLRenderer::Impl::Frame() {
     glDepthMask(GL_TRUE);
     glClearColor(0.f, 0.f, 0.f, 1.f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-
-    cameras.clear();
-    if (RenderWorld* world = RenderWorld::Existing())
-        for (Camera* c : world->cameras())
-            // Render surfaces are drawn by whoever shows them; the screen gets the rest.
-            if (!c->targetTexture) cameras.push_back(c);
-    std::stable_sort(cameras.begin(), cameras.end(),
-                     [](Camera* a, Camera* b) { return a->depth < b->depth; });
-    if (!cameras.empty()) GatherParticleSystems();
     for (Camera* camera : cameras)
-        DrawCamera(*camera, camera->projectionMatrix() * camera->worldToCameraMatrix());
+        if (!camera->targetTexture)
+            DrawCamera(*camera, camera->projectionMatrix() * camera->worldToCameraMatrix());
 
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, width, height);
     DrawInterface();
     glBindVertexArray(0);
     Sweep();
+}
+
+const GpuTarget* GLRenderer::Impl::TargetFor(const TextureHandle& texture) {
+    const int w = texture->width, h = texture->height;
+    if (w < 1 || h < 1 || w > 8192 || h > 8192) {
+        if (texture->rendererId != kBadTarget) {
+            Debug::LogError("GLRenderer: render surface \"" + texture->name + "\" of " + std::to_string(w) +
+                            " x " + std::to_string(h) + " pixels cannot be drawn into");
+            texture->rendererId = kBadTarget;
+        }
+        return nullptr;
+    }
+    auto it = targets.find(texture.get());
+    if (it != targets.end() && (it->second.width != w || it->second.height != h)) {
+        DeleteTarget(it->second);
+        targets.erase(it);
+        it = targets.end();
+    }
+    if (it == targets.end()) {
+        GpuTarget t;
+        t.width = w;
+        t.height = h;
+        glGenTextures(1, &t.color);
+        glBindTexture(GL_TEXTURE_2D, t.color);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glGenRenderbuffers(1, &t.depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+        glGenFramebuffers(1, &t.fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            Debug::LogError("GLRenderer: render surface \"" + texture->name + "\" cannot be drawn into");
+            DeleteTarget(t);
+            texture->rendererId = kBadTarget;
+            return nullptr;
+        }
+        it = targets.emplace(texture.get(), t).first;
+    }
+    it->second.lastFrame = frame;
+    // What the interface looks for: this picture has been drawn by the renderer.
+    texture->rendererId = it->second.color;
+    return &it->second;
+}
+
+void GLRenderer::Impl::DeleteTarget(GpuTarget& t) {
+    if (t.fbo) glDeleteFramebuffers(1, &t.fbo);
+    if (t.color) glDeleteTextures(1, &t.color);
+    if (t.depth) glDeleteRenderbuffers(1, &t.depth);
+    t = {};
 }
 
 void GLRenderer::Impl::DrawCamera(Camera& camera, const Matrix4x4& viewProjection) {

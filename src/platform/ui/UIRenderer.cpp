@@ -26,8 +26,10 @@ constexpr std::uint64_t kTextKeepFrames = 90;
 constexpr int kSmallestPixelSize = 4;
 constexpr int kLargestPixelSize = 400;
 
+// Pixels in memory, or a picture the renderer draws itself (a camera's render surface).
 bool HasTexturePixels(const TextureHandle& t) {
-    return t && Texture2D::PixelsOf(t) != nullptr;
+    return t &&
+           (Texture2D::PixelsOf(t) != nullptr || (t->rendererId != 0 && t->rendererId != ~std::uint64_t{0}));
 }
 
 }  // namespace

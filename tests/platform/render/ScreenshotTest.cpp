@@ -267,6 +267,31 @@ TEST_F(ScreenshotTest, ParticlesShowAsRoundSpecksFacingTheCamera) {
     EXPECT_TRUE(Near({0, 0, 0}, At(at.x, at.y), 0)) << "cleared particles are gone";
 }
 
+TEST_F(ScreenshotTest, CameraDrawsIntoItsRenderSurfaceThatARawImageShows) {
+    // The surface's camera sees a red cube on blue; nothing else draws onto the screen.
+    auto* camObj = GameObject::Create("Preview Camera");
+    auto* cam = camObj->AddComponent<Camera>();
+    cam->backgroundColor = Color::Blue();
+    cam->targetTexture = std::make_shared<UITexture>(UITexture{"Preview", 64, 64, 0, nullptr});
+    MaterialPtr red = Material::Create("Red", "Unlit");
+    red->SetColor(Material::ColorProperty, Color::Red());
+    MakeObject("Cube", Mesh::Cube(), {0.f, 0.f, 3.f}, red);
+    GameObject* canvasObj = GameObject::Create("Canvas");
+    canvasObj->AddComponent<Canvas>();
+    GameObject* view = GameObject::Create("View", &canvasObj->transform());
+    auto* rt = RectTransform::Of(*view);
+    rt->SetSizeDelta({400.f, 400.f});
+    view->AddComponent<RawImage>()->texture = cam->targetTexture;
+    engine->StepFrames(1);
+    Draw();
+    const Rect r = rt->ScreenRect();
+    EXPECT_TRUE(Near({255, 0, 0}, At(r.center().x, r.center().y), 2))
+        << "the cube in the middle of the picture";
+    EXPECT_TRUE(Near({0, 0, 255}, At(r.x + 3.f, r.y + 3.f), 2))
+        << "the surface camera's background at its corner";
+    EXPECT_TRUE(Near({0, 0, 0}, At(2.f, 2.f), 0)) << "the screen itself has no camera";
+}
+
 struct ImageCase {
     const char* name;
     ImageType type;
