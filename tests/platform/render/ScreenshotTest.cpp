@@ -59,6 +59,7 @@ protected:
         wo.height = kHeight;
         wo.hidden = true;
         wo.vsync = false;
+        wo.dialect = Dialect();
         window = Window::Open(wo, why);
         ASSERT_TRUE(window) << why;
         GameFixture::SetUp();
@@ -69,6 +70,7 @@ protected:
         ASSERT_TRUE(renderer->UseOffscreenTarget(kWidth, kHeight, why)) << why;
         renderer->drawEveryFrame = false;
     }
+    virtual ShaderDialect Dialect() const { return ShaderDialect::GL330Core; }
     void TearDown() override {
         if (engine) GameFixture::TearDown();
         window.reset();
@@ -290,6 +292,63 @@ TEST_F(ScreenshotTest, CameraDrawsIntoItsRenderSurfaceThatARawImageShows) {
     EXPECT_TRUE(Near({0, 0, 255}, At(r.x + 3.f, r.y + 3.f), 2))
         << "the surface camera's background at its corner";
     EXPECT_TRUE(Near({0, 0, 0}, At(2.f, 2.f), 0)) << "the screen itself has no camera";
+}
+
+// The same drawing through an OpenGL ES 3.0 context and the "#version 300 es" shaders,
+// as a phone would run them.
+class EsScreenshotTest : public ScreenshotTest {
+protected:
+    ShaderDialect Dialect() const override { return ShaderDialect::GLES300; }
+};
+
+TEST_F(EsScreenshotTest, EsShadersDrawLitMeshesAndTheInterface) {
+    EXPECT_NE(renderer->DescribeContext().find("OpenGL ES"), std::string::npos)
+        << renderer->DescribeContext();
+    Camera* cam = MakeCamera(Color(0.1f, 0.2f, 0.3f));
+    auto* light = GameObject::Create("Sun");
+    light->transform().SetEulerAngles(kShiningBack);
+    light->AddComponent<Light>();
+    MaterialPtr m = Material::Create("Look");
+    m->SetColor(Material::ColorProperty, Color(0.8f, 0.6f, 0.4f));
+    MakeObject("Cube", Mesh::Cube(), {1.5f, -1.f, 10.f}, m);
+    GameObject* canvasObj = GameObject::Create("Canvas");
+    canvasObj->AddComponent<Canvas>();
+    GameObject* bar = GameObject::Create("Bar", &canvasObj->transform());
+    auto* rt = RectTransform::Of(*bar);
+    rt->SetSizeDelta({300.f, 100.f});
+    rt->SetAnchoredPosition({0.f, 600.f});
+    bar->AddComponent<Image>()->color = Color(1.f, 1.f, 0.f);
+    engine->StepFrames(1);
+    Draw();
+    const Vector3 at = cam->WorldToScreenPoint({1.5f, -1.f, 10.f});
+    EXPECT_TRUE(Near(ToRgb(Color(0.36f, 0.27f, 0.18f)), At(at.x, at.y), 3));
+    EXPECT_TRUE(Near(ToRgb(Color(0.1f, 0.2f, 0.3f)), At(1.f, 1.f), 1));
+    const Vector2 c = rt->ScreenRect().center();
+    EXPECT_TRUE(Near({255, 255, 0}, At(c.x, c.y), 1));
+}
+
+// Fifty enemies in their room: the draw calls a frame takes stay far below the 150
+// a phone affords, because parts sharing a mesh draw instanced.
+TEST_F(ScreenshotTest, LevelOfFiftyEnemiesDrawsInFewCalls) {
+    engine->GetSystem<PhysicsWorld>();
+    engine->GetSystem<NavMeshSystem>();
+    MakeGameData()->SetEnabled(false);
+    std::string text = "name: Fifty\ngrid:\n#######################\n";
+    for (int band = 0; band < 5; ++band)
+        text += "#.*.......*.......*...#\n#.e.e.e.e.e.e.e.e.e.e.#\n#.....................#\n";
+    text += "#.........#P#.........#\n#######################\n";
+    content::LevelDef def;
+    std::string error;
+    ASSERT_TRUE(content::ParseLevel(text, "fifty.txt", def, error)) << error;
+    SceneManager::RegisterScene("Fifty", [&](Scene&) { content::BuildLevel(def); });
+    ASSERT_TRUE(engine->LoadSceneNow("Fifty"));
+    engine->StepFrames(2);
+    ASSERT_EQ(GameObject::FindGameObjectsWithTag("Enemy").size(), 50u);
+    Draw();
+    const RenderStats& stats = renderer->stats();
+    EXPECT_GE(stats.meshRenderers, 150) << "every enemy's parts, the walls and the floor are drawn";
+    EXPECT_LT(stats.drawCalls, 150);
+    EXPECT_LE(stats.drawCalls, 10);
 }
 
 struct ImageCase {
