@@ -86,19 +86,20 @@ public:
     }
 
     // The text's texture and its size in pixels; null when nothing is drawn.
-    TextureHandle Get(const std::string& text, bool bold, int pixelSize, int outline, int wrapWidth,
-                      TextAnchor alignment, std::uint64_t frame, Vector2& size) {
+    TextureHandle Get(const std::string& text, bool bold, bool italic, int pixelSize, int outline,
+                      int wrapWidth, TextAnchor alignment, std::uint64_t frame, Vector2& size) {
         if (!Ready() || text.empty()) return nullptr;
         pixelSize = std::clamp(pixelSize, kSmallestPixelSize, kLargestPixelSize);
         key_.clear();
         key_ += text;
         key_ += '\x1f';
-        key_ += std::to_string(pixelSize) + (bold ? "b" : "r") + std::to_string(outline) + "w" +
-                std::to_string(wrapWidth) + "a" + std::to_string(static_cast<int>(alignment));
+        key_ += std::to_string(pixelSize) + (bold ? "b" : "r") + (italic ? "i" : "") +
+                std::to_string(outline) + "w" + std::to_string(wrapWidth) + "a" +
+                std::to_string(static_cast<int>(alignment));
         auto it = cache_.find(key_);
         if (it == cache_.end()) {
             Entry e;
-            e.texture = Rasterize(text, bold, pixelSize, outline, wrapWidth, alignment);
+            e.texture = Rasterize(text, bold, italic, pixelSize, outline, wrapWidth, alignment);
             it = cache_.emplace(key_, std::move(e)).first;
         }
         it->second.lastFrame = frame;
@@ -131,11 +132,13 @@ private:
         return font;
     }
 
-    TextureHandle Rasterize(const std::string& text, bool bold, int pixelSize, int outline, int wrapWidth,
-                            TextAnchor alignment) {
+    TextureHandle Rasterize(const std::string& text, bool bold, bool italic, int pixelSize, int outline,
+                            int wrapWidth, TextAnchor alignment) {
         TTF_Font* font = Font(bold, pixelSize);
         if (!font) return nullptr;
         TTF_SetFontOutline(font, outline);
+        // The family has separate bold files; italics are slanted by SDL_ttf.
+        TTF_SetFontStyle(font, italic ? TTF_STYLE_ITALIC : TTF_STYLE_NORMAL);
         const int column = static_cast<int>(alignment) % 3;
         TTF_SetFontWrappedAlign(font, column == 0   ? TTF_WRAPPED_ALIGN_LEFT
                                       : column == 1 ? TTF_WRAPPED_ALIGN_CENTER
@@ -144,6 +147,7 @@ private:
         SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), white,
                                                               static_cast<Uint32>(std::max(wrapWidth, 0)));
         TTF_SetFontOutline(font, 0);
+        TTF_SetFontStyle(font, TTF_STYLE_NORMAL);
         if (!surface) {
             Debug::LogWarning(std::string("UI: text \"") + text + "\" is not drawn: " + TTF_GetError());
             return nullptr;
@@ -243,13 +247,15 @@ void UIRenderer::AddText(Text& text, const Color& color, bool worldSpace) {
     // Glyphs are rasterised at the size they cover on the screen, so they stay sharp.
     const float scale = worldSpace ? 1.f : std::max(std::fabs(text.transform().lossyScale().x), 1e-3f);
     const bool bold = text.fontStyle == FontStyle::Bold || text.fontStyle == FontStyle::BoldAndItalic;
+    const bool italic = text.fontStyle == FontStyle::Italic || text.fontStyle == FontStyle::BoldAndItalic;
     const int pixelSize = static_cast<int>(std::lround(static_cast<float>(text.fontSize) * scale));
     const int wrap = static_cast<int>(std::floor(r.width * scale));
     const int outline =
         text.outlineWidth > 0.f ? std::max(1, static_cast<int>(std::lround(text.outlineWidth * scale))) : 0;
 
     Vector2 size(0.f);
-    TextureHandle glyphs = text_->Get(text.text, bold, pixelSize, 0, wrap, text.alignment, frame_, size);
+    TextureHandle glyphs =
+        text_->Get(text.text, bold, italic, pixelSize, 0, wrap, text.alignment, frame_, size);
     if (!glyphs) {
         // No font: a faint box where the words would be, so the layout still reads.
         Color box = color;
@@ -270,8 +276,8 @@ void UIRenderer::AddText(Text& text, const Color& color, bool worldSpace) {
     };
     if (outline > 0) {
         Vector2 outlineSize(0.f);
-        TextureHandle rim =
-            text_->Get(text.text, bold, pixelSize, outline, wrap, text.alignment, frame_, outlineSize);
+        TextureHandle rim = text_->Get(text.text, bold, italic, pixelSize, outline, wrap, text.alignment,
+                                       frame_, outlineSize);
         if (rim) {
             Color c = text.outlineColor;
             c.a *= color.a;

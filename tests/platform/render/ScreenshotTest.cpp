@@ -432,6 +432,35 @@ TEST_F(ScreenshotTest, TextDrawsGlyphsInsideItsRectangleOnly) {
     EXPECT_EQ(outside, 0);
 }
 
+TEST_F(ScreenshotTest, OutlinedItalicTextShowsItsRimAroundTheGlyphs) {
+    if (FindUIFonts().regular.empty()) GTEST_SKIP() << "no DejaVu font installed";
+    GameObject* canvasObj = GameObject::Create("Canvas");
+    canvasObj->AddComponent<Canvas>();
+    GameObject* label = GameObject::Create("Label", &canvasObj->transform());
+    auto* rt = RectTransform::Of(*label);
+    rt->SetSizeDelta({900.f, 300.f});
+    auto* text = label->AddComponent<Text>();
+    text->text = "FAIL";
+    text->fontSize = 150;
+    text->fontStyle = FontStyle::BoldAndItalic;
+    text->alignment = TextAnchor::MiddleCenter;
+    text->color = Color::White();
+    text->outlineColor = Color::Red();
+    text->outlineWidth = 8.f;
+    engine->StepFrames(1);
+    Draw();
+    const Rect r = rt->ScreenRect();
+    int white = 0, red = 0;
+    for (float y = r.y; y < r.yMax(); y += 1.f)
+        for (float x = r.x; x < r.xMax(); x += 1.f) {
+            const Rgb p = At(x, y);
+            if (p.r > 200 && p.g > 200 && p.b > 200) ++white;
+            if (p.r > 200 && p.g < 60 && p.b < 60) ++red;
+        }
+    EXPECT_GT(white, 200) << "the letters";
+    EXPECT_GT(red, 100) << "the rim around them, behind the letters";
+}
+
 // The executable's own screenshot run, start to end.
 class ScreenshotRunTest : public ::testing::Test {};
 
