@@ -111,6 +111,7 @@ void Report(benchmark::State& state, const RenderStats& s) {
     state.counters["draw_calls"] = s.drawCalls;
     state.counters["triangles"] = s.triangles;
     state.counters["mesh_renderers"] = s.meshRenderers;
+    state.counters["culled"] = s.culled;
 }
 
 void BM_Level50_WholeFrame(benchmark::State& state) {

@@ -610,6 +610,11 @@ void GLRenderer::Impl::DrawMeshes(Camera& camera, const Matrix4x4& view, const M
         } else {
             item.color = kUncoloured;
         }
+        // Off-screen objects cost the software renderer their vertices all the same.
+        if (OutsideView(viewProjection * item.model, r->mesh->bounds())) {
+            ++stats.culled;
+            continue;
+        }
         const Vector3 centre = r->mesh->bounds().center;
         item.depth = -(view * (item.model * Vector4(centre, 1.f))).z;
         batcher.Add(item);

@@ -25,6 +25,7 @@ struct RenderStats {
     int drawCalls = 0;
     int triangles = 0;
     int meshRenderers = 0;  // mesh renderers drawn (summed over cameras)
+    int culled = 0;         // mesh renderers left out as wholly outside a camera's view
     int particles = 0;
     int uiVertices = 0;
 };

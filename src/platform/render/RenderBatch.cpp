@@ -3,6 +3,26 @@
 #include <algorithm>
 #include <numeric>
 
+bool OutsideView(const Matrix4x4& clipFromLocal, const Bounds& b) {
+    // Counts, per clip plane, the corners beyond it; all eight beyond one plane is out.
+    int beyond[6] = {0, 0, 0, 0, 0, 0};
+    for (int i = 0; i < 8; ++i) {
+        const Vector3 corner =
+            b.center + Vector3(i & 1 ? b.extents.x : -b.extents.x, i & 2 ? b.extents.y : -b.extents.y,
+                               i & 4 ? b.extents.z : -b.extents.z);
+        const Vector4 c = clipFromLocal * Vector4(corner, 1.f);
+        beyond[0] += c.x < -c.w;
+        beyond[1] += c.x > c.w;
+        beyond[2] += c.y < -c.w;
+        beyond[3] += c.y > c.w;
+        beyond[4] += c.z < -c.w;
+        beyond[5] += c.z > c.w;
+    }
+    for (int n : beyond)
+        if (n == 8) return true;
+    return false;
+}
+
 void RenderBatcher::Build() {
     const int n = static_cast<int>(items_.size());
     order_.resize(static_cast<size_t>(n));

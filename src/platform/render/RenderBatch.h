@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/physics/Collider.h"
 
 class Mesh;
 struct UITexture;
@@ -37,6 +38,11 @@ struct DrawBatch {
     int first = 0;
     int count = 0;
 };
+
+// Whether a box (in its object's space) lies wholly outside the view, `clipFromLocal`
+// being projection x view x model. Conservative: a box near a corner of the view may be
+// kept though unseen, a seen one is never dropped.
+bool OutsideView(const Matrix4x4& clipFromLocal, const Bounds& localBounds);
 
 class RenderBatcher {
 public:

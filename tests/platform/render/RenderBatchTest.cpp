@@ -116,4 +116,32 @@ TEST(RenderBatchTest, AStableSceneOrdersAlikeFrameAfterFrame) {
     for (size_t i = 1; i < first.size(); ++i) EXPECT_LT(first[i - 1], first[i]);
 }
 
+TEST(ViewCullingTest, OnlyBoxesWhollyOutsideTheViewAreLeftOut) {
+    // A camera at the origin looking down -z in GL's terms, 60 degrees high, square.
+    const Matrix4x4 viewProjection = glm::perspective(glm::radians(60.f), 1.f, 0.3f, 100.f);
+    const Bounds unit(Vector3(0.f), Vector3(1.f));
+    struct Case {
+        const char* name;
+        Vector3 at;
+        float scale;
+        bool outside;
+    };
+    const Case cases[] = {
+        {"StraightAhead", {0.f, 0.f, -10.f}, 1.f, false},
+        {"BehindTheCamera", {0.f, 0.f, 10.f}, 1.f, true},
+        {"FarToTheRight", {30.f, 0.f, -10.f}, 1.f, true},
+        {"FarAbove", {0.f, 30.f, -10.f}, 1.f, true},
+        {"StraddlingTheRightEdge", {5.9f, 0.f, -10.f}, 1.f, false},
+        {"BeyondTheFarPlane", {0.f, 0.f, -200.f}, 1.f, true},
+        {"AroundTheCamera", {0.f, 0.f, 0.f}, 50.f, false},
+        {"CloserThanTheNearPlaneButReachingPast", {0.f, 0.f, -0.2f}, 1.f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Matrix4x4 model =
+            glm::translate(Matrix4x4(1.f), c.at) * glm::scale(Matrix4x4(1.f), Vector3(c.scale));
+        EXPECT_EQ(OutsideView(viewProjection * model, unit), c.outside);
+    }
+}
+
 }  // namespace

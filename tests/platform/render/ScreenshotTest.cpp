@@ -346,7 +346,8 @@ TEST_F(ScreenshotTest, LevelOfFiftyEnemiesDrawsInFewCalls) {
     ASSERT_EQ(GameObject::FindGameObjectsWithTag("Enemy").size(), 50u);
     Draw();
     const RenderStats& stats = renderer->stats();
-    EXPECT_GE(stats.meshRenderers, 150) << "every enemy's parts, the walls and the floor are drawn";
+    EXPECT_GE(stats.meshRenderers + stats.culled, 150) << "every enemy's parts, the walls and the floor";
+    EXPECT_GT(stats.meshRenderers, 50) << "what the camera sees is drawn";
     EXPECT_LT(stats.drawCalls, 150);
     EXPECT_LE(stats.drawCalls, 10);
 }
