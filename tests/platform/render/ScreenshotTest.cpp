@@ -462,6 +462,32 @@ TEST_F(ScreenshotTest, OutlinedItalicTextShowsItsRimAroundTheGlyphs) {
     EXPECT_GT(red, 100) << "the rim around them, behind the letters";
 }
 
+TEST_F(ScreenshotTest, WorldSpaceCanvasDrawsWhereItStandsInTheScene) {
+    Camera* cam = MakeCamera(Color::Black());
+    // A bar over an enemy's head: interface units scaled down to scene units.
+    // Built as a template is, so the canvas wakes already in the scene's space.
+    RectTransform* rt = nullptr;
+    {
+        BuildScope scope;
+        GameObject* barObj = GameObject::Create("HealthUI");
+        rt = RectTransform::Of(*barObj);
+        rt->SetSizeDelta({200.f, 100.f});
+        barObj->AddComponent<Canvas>()->renderMode = RenderMode::WorldSpace;
+        barObj->transform().SetLocalScale(Vector3(0.01f));
+        barObj->transform().SetPosition({-1.f, 1.f, 6.f});
+        barObj->AddComponent<Image>()->color = Color(1.f, 0.5f, 0.f);
+    }
+    engine->StepFrames(1);
+    Draw();
+    const Vector3 centre = cam->WorldToScreenPoint({-1.f, 1.f, 6.f});
+    EXPECT_TRUE(Near({255, 128, 0}, At(centre.x, centre.y), 2));
+    // Two scene units wide: its right end is at x = 0, one unit from the centre.
+    const Vector3 inside = cam->WorldToScreenPoint({-0.1f, 1.f, 6.f});
+    const Vector3 outside = cam->WorldToScreenPoint({0.1f, 1.f, 6.f});
+    EXPECT_TRUE(Near({255, 128, 0}, At(inside.x, inside.y), 2));
+    EXPECT_TRUE(Near({0, 0, 0}, At(outside.x, outside.y), 0));
+}
+
 // The executable's own screenshot run, start to end.
 class ScreenshotRunTest : public ::testing::Test {};
 
