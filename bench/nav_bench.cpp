@@ -4,6 +4,8 @@
 // is set against a bare dtCrowd driven the same way on the same mesh, in the same run.
 #include <benchmark/benchmark.h>
 
+#include "AllocationCounter.h"
+
 #include <recastnavigation/DetourAlloc.h>
 #include <recastnavigation/DetourCommon.h>
 
@@ -22,40 +24,11 @@
 // Every allocation of the process is counted, Detour's included, so a frame can show it
 // allocates nothing.
 namespace {
-std::atomic<long> g_allocations{0};
 void* CountedAlloc(size_t size, dtAllocHint) {
     ++g_allocations;
     return std::malloc(size);
 }
 }  // namespace
-
-namespace {
-// Out of line, so the compiler does not pair an inlined new with this free.
-[[gnu::noinline]] void Release(void* p) noexcept {
-    std::free(p);
-}
-}  // namespace
-
-void* operator new(size_t size) {
-    ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](size_t size) {
-    return operator new(size);
-}
-void operator delete(void* p) noexcept {
-    Release(p);
-}
-void operator delete[](void* p) noexcept {
-    Release(p);
-}
-void operator delete(void* p, size_t) noexcept {
-    Release(p);
-}
-void operator delete[](void* p, size_t) noexcept {
-    Release(p);
-}
 
 namespace {
 

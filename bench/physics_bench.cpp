@@ -6,6 +6,8 @@
 // which shows the fixed cost of the engine's side when nothing moves.
 #include <benchmark/benchmark.h>
 
+#include "AllocationCounter.h"
+
 #include <btBulletDynamicsCommon.h>
 
 #include <atomic>
@@ -18,35 +20,6 @@
 
 #include "platform/core/Core.h"
 #include "platform/physics/Physics.h"
-
-namespace {
-std::atomic<long> g_allocations{0};
-// Out of line, so the compiler does not pair an inlined new with this free.
-[[gnu::noinline]] void Release(void* p) noexcept {
-    std::free(p);
-}
-}  // namespace
-
-void* operator new(size_t size) {
-    ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](size_t size) {
-    return operator new(size);
-}
-void operator delete(void* p) noexcept {
-    Release(p);
-}
-void operator delete[](void* p) noexcept {
-    Release(p);
-}
-void operator delete(void* p, size_t) noexcept {
-    Release(p);
-}
-void operator delete[](void* p, size_t) noexcept {
-    Release(p);
-}
 
 namespace {
 
