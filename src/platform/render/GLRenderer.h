@@ -1,9 +1,10 @@
 // Draws the running engine's scene with OpenGL 3.3 core (shaders kept to what OpenGL
 // ES 3.0 also runs): every enabled camera by depth, cleared to its background, the mesh
-// renderers lit by the first directional light, particles as camera-facing quads, then
-// the interface on top. A camera with a targetTexture draws into that picture instead
-// (a render surface), first, so RawImages show it in the same frame. It needs a current GL context (the
-// Window makes one) and does nothing until Initialize succeeded, so headless runs never touch GL.
+// renderers lit by the first directional light, particles as camera-facing quads and
+// trails as ribbons facing the camera, then the interface on top. A camera with a
+// targetTexture draws into that picture instead (a render surface), first, so raw
+// images show it in the same frame. It needs a current GL context (the Window makes
+// one) and does nothing until Initialize succeeded, so headless runs never touch GL.
 //
 // What a material shows: "_BaseColor" (else "mainColor", else "_Color"; mid grey when
 // none is set, white under a texture), "_EmissionColor" added on top, and the main
@@ -27,6 +28,7 @@ struct RenderStats {
     int meshRenderers = 0;  // mesh renderers drawn (summed over cameras)
     int culled = 0;         // mesh renderers left out as wholly outside a camera's view
     int particles = 0;
+    int trails = 0;
     int uiVertices = 0;
 };
 

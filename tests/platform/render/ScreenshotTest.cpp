@@ -19,6 +19,7 @@
 #include "platform/render/Render.h"
 #include "platform/render/Screenshot.h"
 #include "platform/render/TextureGenerator.h"
+#include "platform/render/TrailRenderer.h"
 #include "platform/ui/UI.h"
 #include "platform/ui/UIRenderer.h"
 #include "platform/window/Window.h"
@@ -486,6 +487,34 @@ TEST_F(ScreenshotTest, WorldSpaceCanvasDrawsWhereItStandsInTheScene) {
     const Vector3 outside = cam->WorldToScreenPoint({0.1f, 1.f, 6.f});
     EXPECT_TRUE(Near({255, 128, 0}, At(inside.x, inside.y), 2));
     EXPECT_TRUE(Near({0, 0, 0}, At(outside.x, outside.y), 0));
+}
+
+TEST_F(ScreenshotTest, TrailFollowsItsObjectAndFadesAfterItsTime) {
+    Camera* cam = MakeCamera(Color::Black());
+    GameObject* runner = GameObject::Create("Runner");
+    runner->transform().SetPosition({-2.f, 0.f, 8.f});
+    auto* trail = runner->AddComponent<TrailRenderer>();
+    trail->time = 0.5f;
+    trail->startWidth = trail->endWidth = 0.5f;
+    trail->startColor = trail->endColor = Color(0.f, 1.f, 1.f);
+    // Across the view in a third of a second, then standing still.
+    for (int i = 1; i <= 20; ++i) {
+        runner->transform().SetPosition({-2.f + 0.2f * static_cast<float>(i), 0.f, 8.f});
+        engine->StepFrames(1);
+    }
+    Draw();
+    EXPECT_EQ(renderer->stats().trails, 1);
+    for (float x : {-1.5f, 0.f, 1.5f}) {
+        const Vector3 p = cam->WorldToScreenPoint({x, 0.f, 8.f});
+        EXPECT_TRUE(Near({0, 255, 255}, At(p.x, p.y), 2)) << "along the path at x = " << x;
+    }
+    const Vector3 beside = cam->WorldToScreenPoint({0.f, 0.6f, 8.f});
+    EXPECT_TRUE(Near({0, 0, 0}, At(beside.x, beside.y), 0)) << "the ribbon is half a unit wide";
+    engine->RunFor(1.0);
+    Draw();
+    const Vector3 old = cam->WorldToScreenPoint({-1.5f, 0.f, 8.f});
+    EXPECT_TRUE(Near({0, 0, 0}, At(old.x, old.y), 0)) << "points older than the trail's time are gone";
+    EXPECT_TRUE(trail->points().size() <= 1u);
 }
 
 // The executable's own screenshot run, start to end.
