@@ -612,7 +612,9 @@ void GLRenderer::Impl::DrawMeshes(Camera& camera, const Matrix4x4& view, const M
         item.model = r->transform().localToWorldMatrix();
         if (material) {
             const TextureHandle texture = material->mainTexture();
-            if (texture && Texture2D::PixelsOf(texture)) item.texture = texture.get();
+            // Pictures in memory, or a camera's render surface shown on a mesh (a screen in the scene).
+            if (texture && (Texture2D::PixelsOf(texture) || targets.contains(texture.get())))
+                item.texture = texture.get();
             item.color = BaseColorOf(*material, item.texture != nullptr);
             if (material->colors().contains(Material::EmissionColorProperty))
                 item.emission = material->GetColor(Material::EmissionColorProperty);

@@ -265,14 +265,14 @@ void UIRenderer::AddText(Text& text, const Color& color, bool worldSpace) {
         return;
     }
     // Where the block of lines sits in the rectangle, from the alignment's row and column.
-    auto place = [&](Vector2 pixels, float grow) {
+    auto place = [&](Vector2 pixels) {
         const Vector2 local = pixels / scale;
         const int column = static_cast<int>(text.alignment) % 3, row = static_cast<int>(text.alignment) / 3;
         const float x = column == 0   ? r.x
                         : column == 1 ? r.x + (r.width - local.x) * 0.5f
                                       : r.xMax() - local.x;
         const float y = row == 0 ? r.yMax() - local.y : row == 1 ? r.y + (r.height - local.y) * 0.5f : r.y;
-        return Rect(x - grow, y - grow, local.x, local.y);
+        return Rect(x, y, local.x, local.y);
     };
     if (outline > 0) {
         Vector2 outlineSize(0.f);
@@ -282,7 +282,7 @@ void UIRenderer::AddText(Text& text, const Color& color, bool worldSpace) {
             Color c = text.outlineColor;
             c.a *= color.a;
             // The outlined rendering is `outline` pixels larger on every side.
-            Rect placed = place(size, 0.f);
+            Rect placed = place(size);
             placed.x -= static_cast<float>(outline) / scale;
             placed.y -= static_cast<float>(outline) / scale;
             placed.width = outlineSize.x / scale;
@@ -290,5 +290,5 @@ void UIRenderer::AddText(Text& text, const Color& color, bool worldSpace) {
             AddQuad(toWorld, placed, c, rim, worldSpace);
         }
     }
-    AddQuad(toWorld, place(size, 0.f), color, glyphs, worldSpace);
+    AddQuad(toWorld, place(size), color, glyphs, worldSpace);
 }
