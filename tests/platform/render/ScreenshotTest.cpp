@@ -546,6 +546,49 @@ TEST_F(ScreenshotRunTest, ScreenshotOfTheFirstLevelIsWrittenAtItsSize) {
     EXPECT_NE(colours.count(0), 1u) << "the corner clears to the room's background, not black";
 }
 
+TEST_F(ScreenshotRunTest, SameSeedDrawsTheSameFrameAndTheWindowedGameRuns) {
+    std::string why;
+    if (!ScreenshotDisplay::Shared(why)) GTEST_SKIP() << why;
+    auto shoot = [&](const std::string& name, std::vector<std::uint8_t>& rgba) {
+        TempDir dir;
+        AppOptions o;
+        o.screenshot = dir.file(name);
+        o.autoplay = 1;
+        o.seconds = 3.0;
+        o.seed = 11;
+        o.seedGiven = true;
+        o.width = 180;
+        o.height = 320;
+        o.logLevel = "error";
+        o.dataDir = dir.path().string();
+        testing::internal::CaptureStdout();
+        ASSERT_EQ(RunApp(o), 0);
+        testing::internal::GetCapturedStdout();
+        int w = 0, h = 0;
+        ASSERT_TRUE(Screenshot::ReadPng(o.screenshot, w, h, rgba, why)) << why;
+    };
+    std::vector<std::uint8_t> first, second;
+    shoot("a.png", first);
+    shoot("b.png", second);
+    std::set<std::uint32_t> colours;
+    for (size_t i = 0; i + 2 < first.size(); i += 4)
+        colours.insert((std::uint32_t{first[i]} << 16) | (std::uint32_t{first[i + 1]} << 8) | first[i + 2]);
+    EXPECT_GT(colours.size(), 20u) << "a room mid-fight, not an empty frame";
+    EXPECT_EQ(first, second) << "the bot's run on the fixed step draws alike";
+
+    // Without --headless the game opens its window and runs in real time.
+    TempDir dir;
+    AppOptions o;
+    o.seconds = 0.3;
+    o.width = 180;
+    o.height = 320;
+    o.dataDir = dir.path().string();
+    LogCapture logs;
+    EXPECT_EQ(RunApp(o), 0);
+    EXPECT_TRUE(logs.Contains("GLRenderer: drawing with"));
+    EXPECT_FALSE(logs.Contains("running headless"));
+}
+
 TEST_F(ScreenshotRunTest, ScreenshotWithoutADisplayFailsWithAClearMessage) {
     const char* saved = std::getenv("DISPLAY");
     const std::string display = saved ? saved : "";
