@@ -209,6 +209,7 @@ struct GLRenderer::Impl {
     std::unordered_map<const UITexture*, GpuTexture> textures;
     std::unordered_map<const UITexture*, GpuTarget> targets;
     std::uint64_t frame = 0;
+    bool reportedGlError = false;
 
     RenderBatcher batcher;
     UIRenderer ui;
@@ -510,6 +511,13 @@ void GLRenderer::Impl::Frame() {
     DrawInterface();
     glBindVertexArray(0);
     Sweep();
+    // A driver's complaint is logged once with the frame it came in; drawing carries on.
+    const GLenum status = glGetError();
+    if (status != GL_NO_ERROR && !reportedGlError) {
+        reportedGlError = true;
+        Debug::LogError("GLRenderer: GL reports error " + std::to_string(status) + " in frame " +
+                        std::to_string(frame));
+    }
 }
 
 const GpuTarget* GLRenderer::Impl::TargetFor(const TextureHandle& texture) {

@@ -73,6 +73,8 @@ protected:
     }
     virtual ShaderDialect Dialect() const { return ShaderDialect::GL330Core; }
     void TearDown() override {
+        // Every test doubles as a check that the renderer uses GL without errors.
+        EXPECT_FALSE(logs.Contains("GL reports error"));
         if (engine) GameFixture::TearDown();
         window.reset();
         Screen::Reset();
@@ -106,6 +108,7 @@ protected:
         return go->AddComponent<MeshRenderer>(std::move(mesh), std::move(material));
     }
 
+    LogCapture logs;
     std::unique_ptr<Window> window;
     GLRenderer* renderer = nullptr;
     std::vector<std::uint8_t> pixels;
