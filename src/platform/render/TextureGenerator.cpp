@@ -88,7 +88,69 @@ float Cracks(float u, float v, std::uint32_t seed) {
     return Mathf::Clamp01(1.f - edge / 0.08f);
 }
 
+// Inside a triangle given counter-clockwise.
+bool InTriangle(Vector2 p, Vector2 a, Vector2 b, Vector2 c) {
+    auto side = [](Vector2 o, Vector2 d, Vector2 q) {
+        return (d.x - o.x) * (q.y - o.y) - (d.y - o.y) * (q.x - o.x);
+    };
+    return side(a, b, p) >= 0.f && side(b, c, p) >= 0.f && side(c, a, p) >= 0.f;
+}
+
+constexpr int kShapeSamples = 4;  // per texel and axis: 16 samples smooth the edges
+
 }  // namespace
+
+bool InsideShape(SpriteShape shape, float u, float v) {
+    // Centred coordinates, -1..1 across the square.
+    const float x = u * 2.f - 1.f, y = v * 2.f - 1.f;
+    switch (shape) {
+        case SpriteShape::Circle:
+            return x * x + y * y <= 0.9f * 0.9f;
+        case SpriteShape::Arrow:
+            // A head in the upper half and a stem below it.
+            return InTriangle({x, y}, {-0.75f, 0.f}, {0.75f, 0.f}, {0.f, 0.9f}) ||
+                   (std::fabs(x) <= 0.28f && y <= 0.f && y >= -0.9f);
+        case SpriteShape::Heart: {
+            // (x^2 + y^2 - 1)^3 <= x^2 y^3, scaled into the square and raised a little.
+            const float hx = x * 1.35f, hy = y * 1.35f + 0.15f;
+            const float a = hx * hx + hy * hy - 1.f;
+            return a * a * a - hx * hx * hy * hy * hy <= 0.f;
+        }
+        case SpriteShape::RoundedBox: {
+            constexpr float half = 0.92f, radius = 0.3f;
+            const float qx = std::max(std::fabs(x) - (half - radius), 0.f);
+            const float qy = std::max(std::fabs(y) - (half - radius), 0.f);
+            return qx * qx + qy * qy <= radius * radius;
+        }
+    }
+    return false;
+}
+
+TextureHandle Shape(SpriteShape shape, int size) {
+    size = std::clamp(size, 8, 1024);
+    static std::map<std::pair<int, int>, TextureHandle> cache;
+    const auto key = std::make_pair(static_cast<int>(shape), size);
+    if (auto it = cache.find(key); it != cache.end()) return it->second;
+    TextureHandle t = Texture2D::Create("Shape", size, size);
+    TexturePixels* px = Texture2D::PixelsOf(t);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            int inside = 0;
+            for (int sy = 0; sy < kShapeSamples; ++sy)
+                for (int sx = 0; sx < kShapeSamples; ++sx) {
+                    const float u =
+                        (static_cast<float>(x) + (static_cast<float>(sx) + 0.5f) / kShapeSamples) / size;
+                    const float v =
+                        (static_cast<float>(y) + (static_cast<float>(sy) + 0.5f) / kShapeSamples) / size;
+                    inside += InsideShape(shape, u, v) ? 1 : 0;
+                }
+            px->SetPixel(x, y,
+                         Color(1.f, 1.f, 1.f, static_cast<float>(inside) / (kShapeSamples * kShapeSamples)));
+        }
+    ++px->version;
+    cache.emplace(key, t);
+    return t;
+}
 
 bool ParsePattern(std::string_view name, TexturePattern& pattern) {
     static const std::pair<std::string_view, TexturePattern> kNames[] = {

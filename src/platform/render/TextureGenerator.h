@@ -16,6 +16,11 @@
 
 enum class TexturePattern { Plain, Spots, Stripes, Cracks };
 
+// Interface pictures drawn in white on clear, for images to tint by their colour: the
+// edge arrows (pointing up, +y, so a rotation of 0 points at the top of the screen),
+// icons and rounded panels.
+enum class SpriteShape { Circle, Arrow, Heart, RoundedBox };
+
 namespace TextureGenerator {
 
 constexpr int DefaultSize = 64;
@@ -34,6 +39,12 @@ TextureHandle Generate(TexturePattern pattern, const Color& color, int size = De
 TextureHandle Skin(TexturePattern pattern, const Color& color);
 // By the data's pattern name; an unknown name logs an error naming it and gives "plain".
 TextureHandle Skin(std::string_view patternName, const Color& color);
+
+// A white shape on a clear size x size texture (kept within 8..1024), its edges smoothed;
+// shared per shape and size for the run.
+TextureHandle Shape(SpriteShape shape, int size = DefaultSize);
+// Whether a point of the unit square (0..1 both ways, y up) lies inside the shape.
+bool InsideShape(SpriteShape shape, float u, float v);
 
 // How much darker the marks of a pattern are at a texel: 0 on the base colour, 1 at
 // the darkest part of a mark. Generate shades by it; tests read it.

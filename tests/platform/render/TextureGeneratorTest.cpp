@@ -134,3 +134,61 @@ TEST(Texture2DTest, PixelsAreFoundOnlyBehindTexturesMadeForThem) {
 }
 
 }  // namespace
+
+namespace {
+
+float AlphaAt(const TextureHandle& t, float u, float v) {
+    TexturePixels* px = Texture2D::PixelsOf(t);
+    return px->GetPixel(static_cast<int>(u * px->width), static_cast<int>(v * px->height)).a;
+}
+
+TEST(SpriteShapeTest, ShapesAreWhiteOnClearWithTheirOwnOutline) {
+    struct Probe {
+        float u, v;
+        bool inside;
+    };
+    struct Case {
+        const char* name;
+        SpriteShape shape;
+        std::vector<Probe> probes;
+    };
+    const Case cases[] = {
+        {"Circle", SpriteShape::Circle, {{0.5f, 0.5f, true}, {0.05f, 0.05f, false}, {0.5f, 0.02f, false}}},
+        // Pointing up: the tip's column is filled near the top, the lower corners are clear
+        // and the stem is narrower than the head.
+        {"Arrow",
+         SpriteShape::Arrow,
+         {{0.5f, 0.9f, true},
+          {0.2f, 0.52f, true},
+          {0.2f, 0.3f, false},
+          {0.5f, 0.1f, true},
+          {0.1f, 0.9f, false}}},
+        {"Heart",
+         SpriteShape::Heart,
+         {{0.5f, 0.4f, true}, {0.3f, 0.7f, true}, {0.5f, 0.05f, false}, {0.05f, 0.95f, false}}},
+        {"RoundedBox",
+         SpriteShape::RoundedBox,
+         {{0.5f, 0.5f, true}, {0.5f, 0.05f, true}, {0.01f, 0.01f, false}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextureHandle t = TextureGenerator::Shape(c.shape, 64);
+        ASSERT_NE(Texture2D::PixelsOf(t), nullptr);
+        EXPECT_EQ(t, TextureGenerator::Shape(c.shape, 64)) << "shared";
+        for (const Probe& p : c.probes) {
+            SCOPED_TRACE(testing::Message() << p.u << ", " << p.v);
+            EXPECT_EQ(TextureGenerator::InsideShape(c.shape, p.u, p.v), p.inside);
+            EXPECT_NEAR(AlphaAt(t, p.u, p.v), p.inside ? 1.f : 0.f, 0.01f);
+        }
+        // Every shape is mirror-symmetric left to right (the arrow points straight up).
+        for (float v = 0.05f; v < 1.f; v += 0.1f)
+            for (float u = 0.05f; u < 0.5f; u += 0.1f)
+                EXPECT_EQ(TextureGenerator::InsideShape(c.shape, u, v),
+                          TextureGenerator::InsideShape(c.shape, 1.f - u, v));
+        const Color white = Texture2D::PixelsOf(t)->GetPixel(32, 32);
+        EXPECT_FLOAT_EQ(white.r, 1.f);
+        EXPECT_FLOAT_EQ(white.b, 1.f);
+    }
+}
+
+}  // namespace
