@@ -20,10 +20,12 @@
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/FloatingJoystick.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 
 namespace content {
 
@@ -178,6 +180,39 @@ std::vector<ColorSet> ColourSets() {
     };
 }
 
+GameObject* MakeLabel(Transform* parent, const std::string& caption, Vector2 at, Vector2 size, int fontSize) {
+    GameObject* go = GameObject::Create(caption, parent);
+    auto* rt = RectTransform::Of(*go);
+    rt->SetAnchors(Vector2(0.5f), Vector2(0.5f));
+    rt->SetAnchoredPosition(at);
+    rt->SetSizeDelta(size);
+    auto* text = go->AddComponent<Text>();
+    text->text = caption;
+    text->fontSize = fontSize;
+    text->alignment = TextAnchor::MiddleCenter;
+    text->color = Color::White();
+    text->raycastTarget = false;
+    return go;
+}
+
+// A button of the end-of-level screens; a tap runs `action` on the game controller.
+void MakeButton(Transform* panel, const std::string& caption, Vector2 at, const Color& face,
+                std::function<void(GameData&)> action) {
+    GameObject* go = GameObject::Create("Button " + caption, panel);
+    auto* rt = RectTransform::Of(*go);
+    rt->SetAnchors(Vector2(0.5f), Vector2(0.5f));
+    rt->SetAnchoredPosition(at);
+    rt->SetSizeDelta(Vector2(560.f, 160.f));
+    auto* image = go->AddComponent<Image>();
+    image->color = face;
+    auto* button = go->AddComponent<Button>();
+    button->targetGraphic = image;
+    button->onClick.Subscribe([action] {
+        if (GameData::ins) action(*GameData::ins);
+    });
+    MakeLabel(&go->transform(), caption, Vector2(0.f), Vector2(560.f, 160.f), 64);
+}
+
 GameObject* MakePanel(const char* name, Transform* canvas, const Color& tint) {
     GameObject* panel = GameObject::Create(name, canvas);
     auto* rt = RectTransform::Of(*panel);
@@ -186,6 +221,24 @@ GameObject* MakePanel(const char* name, Transform* canvas, const Color& tint) {
     panel->AddComponent<Image>()->color = tint;
     panel->SetActive(false);
     return panel;
+}
+
+// The win and fail screens, until the debrief screens replace them: a title and the
+// controller's ways on (the next level; or a restart or the lobby).
+void MakeEndPanels(RoomControll& room, Transform* canvas) {
+    GameObject* win = MakePanel("WinLevel", canvas, Color(0.08f, 0.42f, 0.2f, 0.88f));
+    MakeLabel(&win->transform(), "Level complete!", Vector2(0.f, 360.f), Vector2(1000.f, 200.f), 96);
+    MakeButton(&win->transform(), "Continue", Vector2(0.f, -120.f), Color::Hex(0xF5B82E),
+               [](GameData& gd) { gd.NextLevel(); });
+    room.WinLevel = win;
+
+    GameObject* fail = MakePanel("GameOverUI", canvas, Color(0.45f, 0.08f, 0.1f, 0.88f));
+    MakeLabel(&fail->transform(), "Level failed", Vector2(0.f, 360.f), Vector2(1000.f, 200.f), 96);
+    MakeButton(&fail->transform(), "Restart", Vector2(0.f, -60.f), Color::Hex(0xF5B82E),
+               [](GameData& gd) { gd.ReloadLevel(); });
+    MakeButton(&fail->transform(), "Lobby", Vector2(0.f, -260.f), Color::Hex(0x8FA3B8),
+               [](GameData& gd) { gd.ToMenu(); });
+    room.gameOverUI = fail;
 }
 
 }  // namespace
@@ -230,8 +283,7 @@ void BuildLevel(const LevelDef& def) {
     room->isShowRequestStoreReview = def.isShowRequestStoreReview;
     room->transformCanvas = canvasObj;
     room->targetPointerTemplate = OverlayPrefabs::TargetPointerTemplate();
-    room->WinLevel = MakePanel("WinLevel", &canvasObj->transform(), Color(0.1f, 0.5f, 0.2f, 0.85f));
-    room->gameOverUI = MakePanel("GameOverUI", &canvasObj->transform(), Color(0.5f, 0.1f, 0.1f, 0.85f));
+    MakeEndPanels(*room, &canvasObj->transform());
 
     // Light, colours and haptics.
     GameObject* lightObj = GameObject::Create("Directional Light");
@@ -248,8 +300,14 @@ void BuildLevel(const LevelDef& def) {
     // Far below everything, a floor that takes whatever a blow threw out of the level.
     GameObject* abyss = Block("Abyss", "Untagged", Vector3(0.f, -20.f, 0.f), Vector3(1000.f, 10.f, 1000.f), nullptr, root);
     abyss->AddComponent<PitFloor>();
-    if (GameObject* water = GameObject::FindWithTag("Water"))
-        gamma->waterRenderer = water->GetComponent<MeshRenderer>();
+    // Every pool of the level shares the water material the colour set tints.
+    std::vector<GameObject*> pools = GameObject::FindGameObjectsWithTag("Water");
+    if (!pools.empty()) {
+        gamma->waterRenderer = pools.front()->GetComponent<MeshRenderer>();
+        MaterialPtr water = gamma->waterRenderer->material();
+        for (GameObject* pool : pools)
+            if (auto* r = pool->GetComponent<MeshRenderer>()) r->SetSharedMaterial(water);
+    }
 
     // The monster: origin at its feet, a capsule above them, moved by its joystick.
     GameObject* monster = GameObject::Create("Monster");
