@@ -12,6 +12,7 @@
 #include "level/RoomControll.h"
 #include "platform/nav/NavMesh.h"
 #include "platform/physics/Physics.h"
+#include "platform/ui/Button.h"
 #include "support/GameFixture.h"
 #include "support/TestSupport.h"
 
@@ -61,6 +62,38 @@ TEST_F(LevelBuilderTest, HelloLevelHoldsWhatTheGridSays) {
     EXPECT_EQ(content::CellCenter(def, def.playerRow - 1, def.playerCol), Vector3(0.f, -1.f, 12.f));
     ASSERT_TRUE(room->doorIn);
     EXPECT_TRUE(room->doorIn->activeSelf()) << "the door closed behind the monster as it stood in the room";
+}
+
+TEST_F(LevelBuilderTest, EndScreensButtonsGoOnThroughTheGameController) {
+    content::LevelDef def;
+    std::string error;
+    ASSERT_TRUE(content::ParseLevel("grid:\n#####\n#*e.#\n#.P.#\n#####\n", "end.txt", def, error)) << error;
+    RegisterEmptyScenes();
+    SceneManager::RegisterScene("End", [&](Scene&) { content::BuildLevel(def); });
+    ASSERT_TRUE(engine->LoadSceneNow("End"));
+    engine->StepFrames(2);
+    RoomControll* room = GameData::ins->roomControll.get();
+    ASSERT_TRUE(room && room->WinLevel && room->gameOverUI);
+    auto buttonOf = [](GameObject* panel, const char* caption) {
+        Transform* t = panel->transform().Find(std::string("Button ") + caption);
+        return t ? t->gameObject().GetComponent<Button>() : nullptr;
+    };
+    Button* restart = buttonOf(room->gameOverUI.get(), "Restart");
+    Button* lobby = buttonOf(room->gameOverUI.get(), "Lobby");
+    Button* next = buttonOf(room->WinLevel.get(), "Continue");
+    ASSERT_TRUE(restart && lobby && next);
+
+    room->gameOverUI->SetActive(true);
+    restart->Press();
+    engine->Tick(1 / 60.f);
+    EXPECT_EQ(SceneManager::activeSceneName(), "End") << "restart loads the level again";
+
+    room = GameData::ins->roomControll.get();
+    room->WinLevel->SetActive(true);
+    buttonOf(room->WinLevel.get(), "Continue")->Press();
+    engine->Tick(1 / 60.f);
+    EXPECT_EQ(SceneManager::activeSceneName(), "MainMenu");
+    EXPECT_EQ(GameData::ins->countCloseLevels, 1) << "continue counts the level";
 }
 
 TEST_F(LevelBuilderTest, RefusedLevelFileSendsTheGameToTheLobbyWithNothingBuilt) {
