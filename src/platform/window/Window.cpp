@@ -48,7 +48,9 @@ KeyCode KeyFor(SDL_Scancode code) {
             return KeyCode::Space;
         case SDL_SCANCODE_RETURN:
             return KeyCode::Return;
+        // A phone's back button reads as Escape, as the game's scenes expect.
         case SDL_SCANCODE_ESCAPE:
+        case SDL_SCANCODE_AC_BACK:
             return KeyCode::Escape;
         case SDL_SCANCODE_BACKSPACE:
             return KeyCode::Backspace;
@@ -289,6 +291,13 @@ bool Window::PumpEvents() {
                 } else if (e.window.event == SDL_WINDOWEVENT_RESTORED) {
                     if (Engine* engine = Engine::Current()) engine->SetApplicationPaused(false);
                 }
+                break;
+            // A phone sending the game to the background, and bringing it back.
+            case SDL_APP_DIDENTERBACKGROUND:
+                if (Engine* engine = Engine::Current()) engine->SetApplicationPaused(true);
+                break;
+            case SDL_APP_WILLENTERFOREGROUND:
+                if (Engine* engine = Engine::Current()) engine->SetApplicationPaused(false);
                 break;
             case SDL_MOUSEMOTION:
                 if (e.motion.which == SDL_TOUCH_MOUSEID) break;

@@ -137,6 +137,29 @@ TEST_F(WindowEventsTest, PressAndReleaseOverAButtonTapIt) {
     EXPECT_EQ(taps, 1);
 }
 
+struct PauseRecorder : Component {
+    std::vector<bool> pauses;
+    void OnApplicationPause(bool paused) override { pauses.push_back(paused); }
+};
+
+TEST_F(WindowEventsTest, PhoneBackButtonIsEscapeAndBackgroundPausesTheGame) {
+    auto* recorder = GameObject::Create("Recorder")->AddComponent<PauseRecorder>();
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.scancode = SDL_SCANCODE_AC_BACK;
+    key.key.state = SDL_PRESSED;
+    Push(key);
+    Frame();
+    EXPECT_TRUE(Input::GetKeyDown(KeyCode::Escape));
+    for (Uint32 type : {SDL_APP_DIDENTERBACKGROUND, SDL_APP_WILLENTERFOREGROUND}) {
+        SDL_Event e{};
+        e.type = type;
+        Push(e);
+        Frame();
+    }
+    EXPECT_EQ(recorder->pauses, (std::vector<bool>{true, false}));
+}
+
 TEST_F(WindowEventsTest, ClosingTheWindowEndsThePump) {
     SDL_Event quit{};
     quit.type = SDL_QUIT;
