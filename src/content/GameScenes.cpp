@@ -57,7 +57,7 @@ void RegisterGameScenes(const GameConfig& config) {
     SceneManager::RegisterScene(GameData::MainMenuScene, [](Scene&) {});
     SceneManager::RegisterScene(GameData::ArenaScene, [](Scene&) {});
     for (const std::string& name : config.nameScens)
-        SceneManager::RegisterScene(name, [name](Scene&) { BuildLevelScene(name); });
+        SceneManager::RegisterScene(name, [name, config](Scene&) { BuildLevelScene(name, &config); });
 }
 
 }  // namespace content

@@ -1,5 +1,6 @@
 #include "content/LevelBuilder.h"
 
+#include "content/GameConfig.h"
 #include "content/PitFloor.h"
 #include "abilities/AbilityManager.h"
 #include "core/GameData.h"
@@ -20,6 +21,7 @@
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/TextureGenerator.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/FloatingJoystick.h"
@@ -252,7 +254,22 @@ void CellAt(const LevelDef& def, const Vector3& p, int& row, int& col) {
     row = def.playerRow - static_cast<int>(std::floor((p.z - kStartZ) / kCellSize + 0.5f));
 }
 
-void BuildLevel(const LevelDef& def) {
+// The selected monster's worn skin as a material: its colour and its generated pattern.
+static MaterialPtr MonsterLook(const GameConfig* config) {
+    MaterialPtr look = Material::Create("Monster");
+    const GameData* gd = GameData::ins;
+    if (!config || !gd || gd->selectUnit < 0 || gd->selectUnit >= static_cast<int>(config->monsters.size()))
+        return look;
+    const MonsterDef& monster = config->monsters[gd->selectUnit];
+    int skin = gd->playerUnits[gd->selectUnit].numSkin;
+    if (skin < 0 || skin >= static_cast<int>(monster.skins.size())) skin = 0;
+    const SkinDef& worn = monster.skins[skin];
+    look->SetColor("_BaseColor", Color::White());
+    look->SetMainTexture(TextureGenerator::Skin(worn.pattern, worn.color));
+    return look;
+}
+
+void BuildLevel(const LevelDef& def, const GameConfig* config) {
     LevelPrefabs::DefineLayers();
     Looks looks;
     GameObject* level = GameObject::Create("Level");
@@ -320,7 +337,7 @@ void BuildLevel(const LevelDef& def) {
     capsule->radius = 0.6f;
     capsule->height = 2.f;
     GameObject* model = GameObject::Create("Model", &monster->transform());
-    model->AddComponent<MeshRenderer>(Mesh::Capsule(), Material::Create("Monster"));
+    model->AddComponent<MeshRenderer>(Mesh::Capsule(), MonsterLook(config));
     model->transform().SetLocalPosition({0.f, 1.f, 0.f});
     auto* animator = model->AddComponent<Animator>();
     GameObject* trail = GameObject::Create("Trail", &monster->transform());
@@ -356,7 +373,7 @@ void BuildLevel(const LevelDef& def) {
     abilities->ActivateAbility();
 }
 
-void BuildLevelScene(const std::string& levelName) {
+void BuildLevelScene(const std::string& levelName, const GameConfig* config) {
     LevelDef def;
     std::string error;
     if (!LoadLevelFile(LevelPath(levelName), def, error)) {
@@ -364,7 +381,7 @@ void BuildLevelScene(const std::string& levelName) {
         SceneManager::LoadScene(GameData::MainMenuScene);
         return;
     }
-    BuildLevel(def);
+    BuildLevel(def, config);
 }
 
 }  // namespace content

@@ -23,10 +23,13 @@ Vector3 CellCenter(const LevelDef& def, int row, int col);
 // The cell under a world position (row, col may fall outside the grid).
 void CellAt(const LevelDef& def, const Vector3& position, int& row, int& col);
 
-// Builds the objects of `def` into the scene being loaded.
-void BuildLevel(const LevelDef& def);
+struct GameConfig;
+
+// Builds the objects of `def` into the scene being loaded. With `config`, the monster
+// wears the colours of the selected monster's skin.
+void BuildLevel(const LevelDef& def, const GameConfig* config = nullptr);
 // The scene builder of a level scene: loads the level's file; a file that is refused
 // builds nothing and sends the game to the lobby instead.
-void BuildLevelScene(const std::string& levelName);
+void BuildLevelScene(const std::string& levelName, const GameConfig* config = nullptr);
 
 }  // namespace content

@@ -42,7 +42,7 @@ MaterialPtr Look(const char* name, const Color& color) {
     return m;
 }
 const MaterialPtr& EnemyLook() {
-    static const MaterialPtr m = Look("Enemy", Color::Hex(0x6fbf4a));
+    static const MaterialPtr m = Look("Enemy", Color::Hex(0xc0476f));
     return m;
 }
 const MaterialPtr& BoxLook() {
