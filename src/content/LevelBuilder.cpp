@@ -255,6 +255,77 @@ void CellAt(const LevelDef& def, const Vector3& p, int& row, int& col) {
 }
 
 // The selected monster's worn skin as a material: its colour and its generated pattern.
+// A part of a composite model: a primitive mesh under `parent`, in its local space.
+static GameObject* Part(Transform* parent, const char* name, const MeshPtr& mesh, const MaterialPtr& look,
+                        const Vector3& at, const Vector3& scale, const Vector3& euler = Vector3(0.f)) {
+    GameObject* go = GameObject::Create(name, parent);
+    go->transform().SetLocalPosition(at);
+    go->transform().SetLocalScale(scale);
+    go->transform().SetLocalEulerAngles(euler);
+    go->AddComponent<MeshRenderer>(mesh, look);
+    return go;
+}
+
+// Eyes that look where the monster goes, and what tells one monster from another.
+static void DressMonster(Transform* model, int monsterNumber, const MaterialPtr& skin) {
+    static const MaterialPtr white = [] {
+        MaterialPtr m = Material::Create("EyeWhite");
+        m->SetColor("_BaseColor", Color::Hex(0xF4F4F0));
+        return m;
+    }();
+    static const MaterialPtr pupil = [] {
+        MaterialPtr m = Material::Create("Pupil");
+        m->SetColor("_BaseColor", Color::Hex(0x151518));
+        return m;
+    }();
+    static const MaterialPtr horn = [] {
+        MaterialPtr m = Material::Create("Horn");
+        m->SetColor("_BaseColor", Color::Hex(0xE8D8B0));
+        return m;
+    }();
+    auto eye = [&](float x, float size) {
+        Part(model, "Eye", Mesh::Sphere(), white, {x, 0.45f, 0.42f}, Vector3(size));
+        Part(model, "Pupil", Mesh::Sphere(), pupil, {x, 0.45f, 0.42f + size * 0.4f}, Vector3(size * 0.45f));
+    };
+    if (monsterNumber == 4) {
+        eye(0.f, 0.42f);  // the Cyclops has the one
+    } else {
+        eye(-0.2f, 0.26f);
+        eye(0.2f, 0.26f);
+    }
+    switch (monsterNumber) {
+        case 0:  // antennae
+            for (float x : {-0.22f, 0.22f}) {
+                Part(model, "Antenna", Mesh::Cylinder(), skin, {x, 1.15f, 0.f}, {0.06f, 0.3f, 0.06f});
+                Part(model, "AntennaTip", Mesh::Sphere(), horn, {x, 1.48f, 0.f}, Vector3(0.16f));
+            }
+            break;
+        case 1:  // legs
+            for (int i = 0; i < 6; ++i) {
+                float side = i < 3 ? -1.f : 1.f, z = -0.35f + 0.35f * static_cast<float>(i % 3);
+                Part(model, "Leg", Mesh::Cube(), skin, {side * 0.65f, -0.55f, z}, {0.7f, 0.1f, 0.1f},
+                     {0.f, 0.f, side * 35.f});
+            }
+            break;
+        case 2:  // a stem
+            Part(model, "Stem", Mesh::Cylinder(), horn, {0.f, 1.1f, 0.f}, {0.12f, 0.2f, 0.12f});
+            break;
+        case 3:  // a fin
+            Part(model, "Fin", Mesh::Cube(), skin, {0.f, 0.7f, -0.45f}, {0.08f, 0.6f, 0.5f}, {-30.f, 0.f, 0.f});
+            break;
+        case 5:
+        case 6:  // horns; the dragon has wings too
+            for (float x : {-0.25f, 0.25f})
+                Part(model, "Horn", Mesh::Cube(), horn, {x, 1.05f, 0.05f}, {0.1f, 0.35f, 0.1f}, {0.f, 0.f, x * -60.f});
+            if (monsterNumber == 6)
+                for (float x : {-1.f, 1.f})
+                    Part(model, "Wing", Mesh::Cube(), skin, {x * 0.75f, 0.35f, -0.2f}, {0.9f, 0.06f, 0.55f},
+                         {0.f, 0.f, x * 20.f});
+            break;
+        default: break;
+    }
+}
+
 static MaterialPtr MonsterLook(const GameConfig* config) {
     MaterialPtr look = Material::Create("Monster");
     const GameData* gd = GameData::ins;
@@ -337,8 +408,10 @@ void BuildLevel(const LevelDef& def, const GameConfig* config) {
     capsule->radius = 0.6f;
     capsule->height = 2.f;
     GameObject* model = GameObject::Create("Model", &monster->transform());
-    model->AddComponent<MeshRenderer>(Mesh::Capsule(), MonsterLook(config));
+    MaterialPtr skin = MonsterLook(config);
+    model->AddComponent<MeshRenderer>(Mesh::Capsule(), skin);
     model->transform().SetLocalPosition({0.f, 1.f, 0.f});
+    DressMonster(&model->transform(), GameData::ins ? GameData::ins->selectUnit : 0, skin);
     auto* animator = model->AddComponent<Animator>();
     GameObject* trail = GameObject::Create("Trail", &monster->transform());
     trail->SetActive(false);
