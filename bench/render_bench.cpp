@@ -5,9 +5,11 @@
 // file name it also saves the frame it measures there, to look at.
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <new>
 #include <string>
 
 #include "content/GameConfig.h"
@@ -22,6 +24,36 @@
 #include "platform/storage/Settings.h"
 #include "platform/ui/Screen.h"
 #include "platform/window/Window.h"
+
+namespace {
+std::atomic<long> g_allocations{0};
+// Out of line, so the compiler does not pair an inlined new with this free.
+[[gnu::noinline]] void Release(void* p) noexcept {
+    std::free(p);
+}
+}  // namespace
+
+// Counted, so a frame's allocations show next to its time (a steady frame should make none).
+void* operator new(size_t size) {
+    ++g_allocations;
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](size_t size) {
+    return operator new(size);
+}
+void operator delete(void* p) noexcept {
+    Release(p);
+}
+void operator delete[](void* p) noexcept {
+    Release(p);
+}
+void operator delete(void* p, size_t) noexcept {
+    Release(p);
+}
+void operator delete[](void* p, size_t) noexcept {
+    Release(p);
+}
 
 namespace {
 
@@ -135,11 +167,18 @@ void BM_Level50_DrawOnly(benchmark::State& state) {
         return;
     }
     rig.renderer->drawEveryFrame = false;
+    rig.renderer->DrawFrame();  // first uploads
+    const long before = g_allocations.load();
+    long frames = 0;
     for (auto _ : state) {
         rig.renderer->DrawFrame();
         rig.renderer->Finish();
+        ++frames;
     }
     Report(state, rig.renderer->stats());
+    // The driver's own allocations count too (llvmpipe makes some per frame).
+    state.counters["allocs_per_frame"] =
+        frames ? static_cast<double>(g_allocations.load() - before) / frames : 0.0;
 }
 BENCHMARK(BM_Level50_DrawOnly)->Unit(benchmark::kMillisecond);
 

@@ -467,7 +467,8 @@ void GLRenderer::Impl::GatherParticleSystems() {
     particleSystems.clear();
     Engine* engine = Engine::Current();
     if (!engine) return;
-    for (Scene* scene : engine->loadedScenes())
+    // The two scenes by reference: loadedScenes() would build a list every frame.
+    for (Scene* scene : {&engine->activeScene(), &engine->persistentScene()})
         for (const auto& obj : scene->objects()) {
             if (!obj->activeInHierarchy()) continue;
             for (const auto& c : obj->components())
@@ -482,8 +483,11 @@ void GLRenderer::Impl::Frame() {
     cameras.clear();
     if (RenderWorld* world = RenderWorld::Existing())
         for (Camera* c : world->cameras()) cameras.push_back(c);
-    std::stable_sort(cameras.begin(), cameras.end(),
-                     [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    // By depth, equal depths in the order enabled; an insertion sort of a few cameras
+    // takes no buffer, as stable_sort would.
+    for (size_t i = 1; i < cameras.size(); ++i)
+        for (size_t k = i; k > 0 && cameras[k]->depth < cameras[k - 1]->depth; --k)
+            std::swap(cameras[k], cameras[k - 1]);
     if (!cameras.empty()) GatherParticleSystems();
 
     // Render surfaces first, so the screen's interface shows this frame's pictures.

@@ -28,17 +28,19 @@ void RenderBatcher::Build() {
     order_.resize(static_cast<size_t>(n));
     std::iota(order_.begin(), order_.end(), 0);
     // Opaque first, grouped by queue, then mesh and texture; see-through after, by queue
-    // and then back to front. Ties keep the order of adding, so a frame looks like the last.
-    std::stable_sort(order_.begin(), order_.end(), [this](int ia, int ib) {
+    // and then back to front. Ties keep the order of adding, so a frame looks like the
+    // last; the index breaks them, so the sort needs no buffer (stable_sort would take one).
+    std::sort(order_.begin(), order_.end(), [this](int ia, int ib) {
         const DrawItem& a = items_[static_cast<size_t>(ia)];
         const DrawItem& b = items_[static_cast<size_t>(ib)];
         const bool ta = IsTransparent(a), tb = IsTransparent(b);
         if (ta != tb) return !ta;
         if (a.renderQueue != b.renderQueue) return a.renderQueue < b.renderQueue;
-        if (ta) return a.depth > b.depth;
+        if (ta && a.depth != b.depth) return a.depth > b.depth;
         if (a.lit != b.lit) return a.lit;
         if (a.mesh != b.mesh) return std::less<const Mesh*>()(a.mesh, b.mesh);
-        return std::less<const UITexture*>()(a.texture, b.texture);
+        if (a.texture != b.texture) return std::less<const UITexture*>()(a.texture, b.texture);
+        return ia < ib;
     });
     ordered_.clear();
     batches_.clear();

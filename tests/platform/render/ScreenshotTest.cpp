@@ -405,6 +405,23 @@ TEST_P(ImageColourTest, ImageColourLiesOnItsRectangle) {
     EXPECT_TRUE(Near({0, 0, 0}, At(r.xMax() + 5.f, r.center().y), 0)) << "right of the rectangle";
 }
 
+TEST_F(ScreenshotTest, SpriteImageShowsItsShapeTintedByItsColour) {
+    MakeCamera(Color(0.f, 0.f, 0.5f));
+    GameObject* canvasObj = GameObject::Create("Canvas");
+    canvasObj->AddComponent<Canvas>();
+    GameObject* icon = GameObject::Create("Icon", &canvasObj->transform());
+    auto* rt = RectTransform::Of(*icon);
+    rt->SetSizeDelta({400.f, 400.f});
+    auto* image = icon->AddComponent<Image>();
+    image->sprite = MakeSprite("Dot", TextureGenerator::Shape(SpriteShape::Circle, 64));
+    image->color = Color(1.f, 0.f, 0.f);
+    engine->StepFrames(1);
+    Draw();
+    const Rect r = rt->ScreenRect();
+    EXPECT_TRUE(Near({255, 0, 0}, At(r.center().x, r.center().y), 2)) << "inside the circle: the tint";
+    EXPECT_TRUE(Near({0, 0, 128}, At(r.x + 3.f, r.y + 3.f), 1)) << "the square's corner is clear";
+}
+
 TEST_F(ScreenshotTest, TextDrawsGlyphsInsideItsRectangleOnly) {
     GameObject* canvasObj = GameObject::Create("Canvas");
     canvasObj->AddComponent<Canvas>();
