@@ -22,6 +22,7 @@
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/TextureGenerator.h"
+#include "platform/render/TrailRenderer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/FloatingJoystick.h"
@@ -413,7 +414,11 @@ void BuildLevel(const LevelDef& def, const GameConfig* config) {
     model->transform().SetLocalPosition({0.f, 1.f, 0.f});
     DressMonster(&model->transform(), GameData::ins ? GameData::ins->selectUnit : 0, skin);
     auto* animator = model->AddComponent<Animator>();
+    // The dash's streak: shown by the throw ability while the monster flies at its target.
     GameObject* trail = GameObject::Create("Trail", &monster->transform());
+    trail->transform().SetLocalPosition({0.f, 1.f, 0.f});
+    auto* streak = trail->AddComponent<TrailRenderer>();
+    streak->startColor = Color(1.f, 0.95f, 0.7f, 0.9f);
     trail->SetActive(false);
     GameObject* hpAnchor = GameObject::Create("PointUI", &monster->transform());
     hpAnchor->transform().SetLocalPosition({0.f, 2.6f, 0.f});

@@ -17,6 +17,7 @@
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/TextureGenerator.h"
 #include "platform/ui/ParticleSystem.h"
 
 namespace LevelPrefabs {
@@ -82,7 +83,7 @@ const MaterialPtr& GhostLook() {
     return m;
 }
 const TextureHandle& GoldTexture() {
-    static const TextureHandle t = std::make_shared<UITexture>(UITexture{"GoldBox", 0, 0, 0, nullptr});
+    static const TextureHandle t = TextureGenerator::Skin("cracks", Color::Hex(0xF5C542));
     return t;
 }
 
