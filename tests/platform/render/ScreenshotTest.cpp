@@ -13,6 +13,10 @@
 #include "app/App.h"
 #include "content/LevelBuilder.h"
 #include "content/LevelFile.h"
+#include "enemies/OverlayPrefabs.h"
+#include "enemies/TargetPointer.h"
+#include "level/RoomControll.h"
+#include "platform/ui/FloatingJoystick.h"
 #include "platform/nav/NavMesh.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/GLRenderer.h"
@@ -630,6 +634,74 @@ TEST_F(ScreenshotRunTest, ScreenshotWithoutADisplayFailsWithAClearMessage) {
     EXPECT_EQ(code, 1);
     EXPECT_NE(err.find("needs a display"), std::string::npos) << err;
     EXPECT_FALSE(std::filesystem::exists(o.screenshot));
+}
+
+}  // namespace
+
+namespace {
+
+// Level play as the screen shows it: the monster walks into water and the fail panel
+// covers the room; an enemy behind the camera gets its arrow at the screen's edge.
+class PlayScreenshotTest : public ScreenshotTest {
+protected:
+    void SetUp() override {
+        ScreenshotTest::SetUp();
+        if (IsSkipped()) return;
+        engine->GetSystem<PhysicsWorld>();
+        engine->GetSystem<NavMeshSystem>();
+        MakeGameData()->SetEnabled(false);  // its start would load the first level
+    }
+    static bool Reddish(const Rgb& c) { return c.r > c.g + 40 && c.r > c.b + 40; }
+};
+
+TEST_F(PlayScreenshotTest, FailPanelCoversTheRoomAfterTheMonsterWalksIntoWater) {
+    content::LevelDef def;
+    std::string error;
+    ASSERT_TRUE(content::ParseLevel("grid:\n#####\n#*e*#\n#~~~#\n#.P.#\n#####\n", "pool.txt", def, error)) << error;
+    SceneManager::RegisterScene("Pool", [&](Scene&) { content::BuildLevel(def); });
+    ASSERT_TRUE(engine->LoadSceneNow("Pool"));
+    engine->StepFrames(2);
+    Draw();
+    const Rgb before = At(kWidth / 2.f, kHeight * 0.8f);
+    EXPECT_FALSE(Reddish(before)) << "the room shows before the fall";
+
+    auto* stick = FindObjectOfType<FloatingJoystick>();
+    ASSERT_NE(stick, nullptr);
+    stick->SetDeflection({0.f, 1.f});  // straight ahead, into the pool
+    engine->RunFor(2.0);
+    RoomControll* room = GameData::ins->roomControll.get();
+    ASSERT_TRUE(room && room->isGameOver);
+    EXPECT_EQ(room->lostTo, "Water");
+    ASSERT_TRUE(room->gameOverUI->activeSelf());
+    Draw();
+    for (float y : {0.2f, 0.5f, 0.8f}) EXPECT_TRUE(Reddish(At(30.f, kHeight * y))) << "the fail panel at height " << y;
+}
+
+TEST_F(PlayScreenshotTest, EnemyBehindTheCameraGetsAnArrowAtTheMirroredEdge) {
+    Camera* cam = MakeCamera(Color::Hex(0x203040));
+    cam->transform().SetPosition({0.f, 15.f, -10.f});
+    cam->transform().SetEulerAngles({58.f, 0.f, 0.f});
+    GameObject* monster = GameObject::Create("Monster");
+    monster->tag = "Player";
+    monster->transform().SetPosition({0.f, -1.f, 10.f});
+    GameObject* canvas = GameObject::Create("Canvas");
+    canvas->AddComponent<Canvas>();
+    // Behind the camera and to its right: no projection of it lies on the screen, yet its
+    // arrow stands at the right edge, turned round.
+    GameObject* enemy = GameObject::Create("Enemy");
+    enemy->transform().SetPosition({12.f, -1.f, -20.f});
+    GameObject* arrowObj = Instantiate(OverlayPrefabs::TargetPointerTemplate(), &canvas->transform());
+    auto* arrow = arrowObj->GetComponent<TargetPointer>();
+    arrow->SetTarget(enemy, TargetPointer::ArrowSpecial::Enemy);
+    engine->StepFrames(2);
+    Draw();
+    RectTransform* rt = RectTransform::Of(arrow->icoArrow->gameObject());
+    const Rect r = rt->ScreenRect();
+    const float cx = r.x + r.width * 0.5f, cy = r.y + r.height * 0.5f;
+    EXPECT_GT(cx, kWidth * 0.75f) << "the arrow stands at the right edge";
+    EXPECT_GE(r.y, 0.f);
+    EXPECT_TRUE(Reddish(At(cx, cy))) << "the enemy arrow is drawn in its red";
+    EXPECT_FALSE(Reddish(At(kWidth * 0.5f, kHeight * 0.5f))) << "and nowhere else";
 }
 
 }  // namespace
