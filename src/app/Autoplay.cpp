@@ -34,6 +34,7 @@ void AutoplaySystem::StartLevel(const std::string& scene) {
     ++attempts_;
     startTime_ = Time::time;
     lastProgress_ = Time::time;
+    tntScanned_ = false;
     coinsAtStart_ = GameData::ins ? GameData::ins->coins : 0;
     std::string error;
     if (!content::LoadLevelFile(content::LevelPath(scene), def_, error)) {
@@ -180,9 +181,15 @@ void AutoplaySystem::Steer() {
 
     // The nearest living opponent, preferring those away from live TNT (a hit sends them
     // flying into it); with none left, the exit block.
-    std::vector<Vector3> tnt;
-    for (BarrelNukeTNT* b : FindObjectsOfType<BarrelNukeTNT>())
-        if (!b->isDestroy) tnt.push_back(b->transform().position());
+    if (!tntScanned_) {
+        tntScanned_ = true;
+        tnt_.clear();
+        for (BarrelNukeTNT* b : FindObjectsOfType<BarrelNukeTNT>()) tnt_.emplace_back(b);
+    }
+    std::vector<Vector3>& tnt = tntPositions_;
+    tnt.clear();
+    for (const Ref<BarrelNukeTNT>& b : tnt_)
+        if (b && !b->isDestroy && b->gameObject().activeInHierarchy()) tnt.push_back(b->transform().position());
     Vector3 goal = me;
     bool haveGoal = false;
     float best = 1e30f;

@@ -9,6 +9,8 @@
 #include "content/LevelFile.h"
 #include "platform/core/Core.h"
 
+class BarrelNukeTNT;
+
 struct AutoplayLevelResult {
     int number = 0;  // 1-based, in the order played
     std::string scene;
@@ -64,5 +66,9 @@ private:
     Vector3 lastPos_{0.f};
     double lastProgress_ = 0.0;
     Vector2 jiggle_{0.f};
+    // The level's TNT barrels, found once per level; a blown one stays in the list.
+    bool tntScanned_ = false;
+    std::vector<Ref<BarrelNukeTNT>> tnt_;
+    std::vector<Vector3> tntPositions_;
     double jiggleUntil_ = 0.0;
 };
