@@ -2,6 +2,7 @@
 
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -33,7 +34,11 @@ bool ScreenshotDisplay::Start(std::string& why) {
     }
     if (pid == 0) {
         close(fds[0]);
-        // Quiet: the server's start-up chatter is not the test's output.
+        // The server dies with the test process, even one that crashes, and holds none of
+        // the test's output streams: a server left behind would keep CTest waiting on them.
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (getppid() == 1) _exit(127);
+        freopen("/dev/null", "w", stdout);
         freopen("/dev/null", "w", stderr);
         execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1080x1920x24", "-nolisten", "tcp",
                "-noreset", static_cast<char*>(nullptr));
