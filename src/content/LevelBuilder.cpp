@@ -359,13 +359,15 @@ void BuildLevel(const LevelDef& def, const GameConfig* config) {
     // The monster's bar above the joystick and below the end-of-level panels.
     Instantiate(OverlayPrefabs::MonsterHealthBar(), &canvasObj->transform());
 
-    // The room controller's volume covers the whole grid.
+    // The room controller's volume is the monster's starting row, just inside the door: the
+    // door closes behind it as it steps in. Kept to that row so the roaming enemies rarely
+    // touch it (a volume over the whole room costs an overlap test per enemy per step).
     GameObject* roomObj = GameObject::Create("RoomControll");
-    Vector3 nearCorner = CellCenter(def, def.height - 1, 0), farCorner = CellCenter(def, 0, def.width - 1);
-    roomObj->transform().SetPosition((nearCorner + farCorner) * 0.5f + Vector3(0.f, 1.5f, 0.f));
+    Vector3 rowLeft = CellCenter(def, def.playerRow, 0), rowRight = CellCenter(def, def.playerRow, def.width - 1);
+    roomObj->transform().SetPosition((rowLeft + rowRight) * 0.5f + Vector3(0.f, 1.5f, 0.f));
     auto* roomVolume = roomObj->AddComponent<BoxCollider>();
     roomVolume->isTrigger = true;
-    roomVolume->size = Vector3(farCorner.x - nearCorner.x + kCellSize, 3.f, farCorner.z - nearCorner.z + kCellSize);
+    roomVolume->size = Vector3(rowRight.x - rowLeft.x + kCellSize, 3.f, kCellSize);
     auto* room = roomObj->AddComponent<RoomControll>();
     room->isBossLevel = def.isBossLevel;
     room->isShowInterstitial = def.isShowInterstitial;
