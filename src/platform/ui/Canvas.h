@@ -80,9 +80,10 @@ public:
     // The current engine's UI system (created on first use); null without an engine.
     static UISystem* Get();
 
-    // After input and before the game's Update; again after LateUpdate and the tweens.
+    // Once a frame, after LateUpdate and the tweens, for drawing. Taps lay out before they
+    // hit-test (Raycast), and an element's own queries lay out its chain, so nothing in
+    // between reads a stale rectangle.
     int order() const override { return 500; }
-    void BeginFrame() override { Layout(); }
     void LateUpdate(float) override { Layout(); }
 
     // Every canvas takes the screen and lays out its tree.
