@@ -80,20 +80,6 @@ void main() {
 }
 )";
 
-const char* kParticleVertex = R"(
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec2 aUv;
-layout(location = 2) in vec4 aColor;
-uniform mat4 uViewProjection;
-out vec2 vUv;
-out vec4 vColor;
-void main() {
-    gl_Position = uViewProjection * vec4(aPosition, 1.0);
-    vUv = aUv;
-    vColor = aColor;
-}
-)";
-
 const char* kParticleFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
@@ -107,7 +93,8 @@ void main() {
 }
 )";
 
-const char* kUiVertex = R"(
+// Particles and the interface alike: positions already in the space the matrix maps from.
+const char* kColouredVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
@@ -247,9 +234,9 @@ struct GLRenderer::Impl {
 bool GLRenderer::Impl::Init(std::string& error) {
     meshProgram = CompileProgram(dialect, "Lit", kMeshVertex, kMeshFragment, error);
     if (!meshProgram) return false;
-    particleProgram = CompileProgram(dialect, "Particles", kParticleVertex, kParticleFragment, error);
+    particleProgram = CompileProgram(dialect, "Particles", kColouredVertex, kParticleFragment, error);
     if (!particleProgram) return false;
-    uiProgram = CompileProgram(dialect, "Interface", kUiVertex, kUiFragment, error);
+    uiProgram = CompileProgram(dialect, "Interface", kColouredVertex, kUiFragment, error);
     if (!uiProgram) return false;
     meshViewProj = glGetUniformLocation(meshProgram, "uViewProjection");
     meshTexture = glGetUniformLocation(meshProgram, "uTexture");
@@ -257,7 +244,7 @@ bool GLRenderer::Impl::Init(std::string& error) {
     meshLightColor = glGetUniformLocation(meshProgram, "uLightColor");
     meshAmbient = glGetUniformLocation(meshProgram, "uAmbient");
     meshLit = glGetUniformLocation(meshProgram, "uLit");
-    particleViewProj = glGetUniformLocation(particleProgram, "uViewProjection");
+    particleViewProj = glGetUniformLocation(particleProgram, "uMatrix");
     uiMatrix = glGetUniformLocation(uiProgram, "uMatrix");
     uiTexture = glGetUniformLocation(uiProgram, "uTexture");
 
