@@ -3,9 +3,9 @@
 #include "core/GameData.h"
 
 void AbilityManager::Awake() {
-    if (GameData::ins) GameData::ins->ability = this;
+    GameData::ins->ability = this;
 }
 
 void AbilityManager::OnDestroy() {
-    if (GameData::ins && GameData::ins->ability.get() == this) GameData::ins->ability.reset();
+    if (GameData::ins->ability.get() == this) GameData::ins->ability.reset();
 }

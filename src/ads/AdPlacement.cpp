@@ -7,10 +7,5 @@ void AdPlacement::OnEnable() {
 }
 
 void AdPlacement::Check() {
-    if (!AdsManager::Instance) {
-        Debug::LogWarning("AdPlacement on " + gameObject().name + ": no AdsManager to apply placement " +
-                          placement);
-        return;
-    }
     AdsManager::Instance->CheckPlacement(placement);
 }

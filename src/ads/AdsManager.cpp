@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-AdsManager* AdsManager::Instance = nullptr;
-
 namespace {
 bool Listed(const std::vector<std::string>& list, const std::string& placement) {
     return std::find(list.begin(), list.end(), placement) != list.end();
@@ -20,19 +18,18 @@ void AdsManager::Awake() {
 
 void AdsManager::OnEnable() {
     IAdsSource* source = Source();
-    if (!source || initToken_ != 0) return;
-    initToken_ = source->OnInitialized.Subscribe([this] { Init(); });
+    if (!source || initSubscription_.active()) return;
+    initSubscription_ = source->OnInitialized.Subscribe([this] { Init(); });
 }
 
 void AdsManager::OnDisable() {
-    if (initToken_ == 0) return;
-    // The source sits on the same object and may already be gone when the object is torn down.
-    if (IAdsSource* source = Source()) source->OnInitialized.Unsubscribe(initToken_);
-    initToken_ = 0;
+    // The source sits on the same object and may already be gone when the object is torn
+    // down; the subscription then ends quietly.
+    initSubscription_.Reset();
 }
 
 void AdsManager::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
+    Instance.Release(this);
 }
 
 void AdsManager::Init() {
@@ -61,4 +58,14 @@ void AdsManager::HideBanner() {
 
 void AdsManager::DestroyBanner() {
     if (IAdsSource* source = Source()) source->DestroyBanner();
+}
+
+void AdsManager::ShowRewardedVideo(const std::string& placement, RewardedVideoCallback callback) {
+    IAdsSource* source = Source();
+    if (!source) {
+        Debug::Log("AdsManager: no ads source for rewarded placement " + placement);
+        if (callback) callback(RewardedVideoResult::Failed);
+        return;
+    }
+    source->ShowRewardedVideo(placement, std::move(callback));
 }

@@ -3,23 +3,23 @@
 // all three ad kinds once the source reports its service ready, and exposes the source
 // for rewarded videos:
 //
-//     if (AdsManager::Instance) AdsManager::Instance->CheckPlacement(Placements::GUIRestart);
-//     if (IAdsSource* src = AdsManager::Instance ? AdsManager::Instance->Source() : nullptr)
-//         src->ShowRewardedVideo(Placements::FailRevive, [](RewardedVideoResult r) { ... });
+//     AdsManager::Instance->CheckPlacement(Placements::GUIRestart);
+//     AdsManager::Instance->ShowRewardedVideo(Placements::FailRevive, [](RewardedVideoResult r) { ... });
 #pragma once
 
 #include <string>
 #include <vector>
 
-#include "ads/AdsTypes.h"
-#include "ads/IAdsSource.h"
+#include "contracts/AdsTypes.h"
+#include "contracts/IAdsFacade.h"
+#include "contracts/IAdsSource.h"
 #include "platform/core/Core.h"
 
-class AdsManager : public Component {
+class AdsManager : public Component, public IAdsFacade {
 public:
-    // The newest facade created; every creation overwrites it (no duplicate check and no
-    // destruction of older ones). Cleared when the facade it names is destroyed.
-    static AdsManager* Instance;
+    // Instance (of IAdsFacade) is the newest facade created; every creation overwrites it
+    // (no duplicate check and no destruction of older ones). Cleared when the facade it
+    // names is destroyed.
 
     // Scene data.
     BannerLocation location = BannerLocation::Top;
@@ -33,9 +33,11 @@ public:
 
     // Shows or hides the banner (shown exactly when listed in bannerPlacements), then plays
     // an interstitial when listed in interstitialAdPlacements. Exact, case-sensitive match.
-    void CheckPlacement(const std::string& placement);
-    void HideBanner();
-    void DestroyBanner();
+    void CheckPlacement(const std::string& placement) override;
+    void HideBanner() override;
+    void DestroyBanner() override;
+    bool HasSource() const override { return Source() != nullptr; }
+    void ShowRewardedVideo(const std::string& placement, RewardedVideoCallback callback) override;
 
     void Awake() override;
     void OnEnable() override;
@@ -47,5 +49,5 @@ private:
     void Init();
 
     Ref<IAdsSource> source_;
-    Event<>::Token initToken_ = 0;
+    Subscription initSubscription_;
 };

@@ -3,16 +3,9 @@
 #include "ads/AdsManager.h"
 
 void RewardedVideoLauncher::Launch() {
-    IAdsSource* source = AdsManager::Instance ? AdsManager::Instance->Source() : nullptr;
-    if (!source) {
-        Debug::LogWarning("RewardedVideoLauncher on " + gameObject().name + ": no ad source for placement " +
-                          placement);
-        OnResult(RewardedVideoResult::Failed);
-        return;
-    }
     // The result may come frames later, when this launcher's screen may be gone.
     Ref<RewardedVideoLauncher> self(this);
-    source->ShowRewardedVideo(placement, [self](RewardedVideoResult result) {
+    AdsManager::Instance->ShowRewardedVideo(placement, [self](RewardedVideoResult result) {
         if (RewardedVideoLauncher* launcher = self.get()) launcher->OnResult(result);
     });
 }

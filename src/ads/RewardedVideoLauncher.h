@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "ads/AdsTypes.h"
+#include "contracts/AdsTypes.h"
 #include "platform/core/Core.h"
 
 class RewardedVideoLauncher : public Component {
@@ -15,8 +15,8 @@ public:
     Event<> onFailure;
     Event<> onCancellation;
 
-    // Asks AdsManager::Instance's source for the video. With no facade or no source the
-    // request fails at once, as a request with nothing loaded does.
+    // Asks the ads facade for the video. With no facade or no source the request fails
+    // at once, as a request with nothing loaded does.
     void Launch();
 
 private:

@@ -1,13 +1,14 @@
 #include "app/Autoplay.h"
+#include "level/Room.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <deque>
 
 #include "content/LevelBuilder.h"
+#include "contracts/IEnemy.h"
 #include "core/GameData.h"
 #include "enemies/BarrelNukeTNT.h"
-#include "enemies/IEnemy.h"
 #include "level/Player.h"
 #include "level/PlayerJoystick.h"
 #include "level/RoomControll.h"
@@ -35,7 +36,7 @@ void AutoplaySystem::StartLevel(const std::string& scene) {
     startTime_ = Time::time;
     lastProgress_ = Time::time;
     tntScanned_ = false;
-    coinsAtStart_ = GameData::ins ? GameData::ins->coins : 0;
+    coinsAtStart_ = GameData::ins->coins;
     std::string error;
     if (!content::LoadLevelFile(content::LevelPath(scene), def_, error)) {
         Debug::LogError("autoplay: " + error);
@@ -51,10 +52,10 @@ void AutoplaySystem::Finish(const std::string& outcome) {
     r.scene = scene_;
     r.outcome = outcome;
     r.seconds = Time::time - startTime_;
-    RoomControll* room = GameData::ins ? GameData::ins->roomControll.get() : nullptr;
+    RoomControll* room = Room();
     r.kills = room ? room->countGhost() : 0;
     results_.push_back(r);
-    if (GameData::ins && GameData::ins->player) {
+    if (GameData::ins->player) {
         if (auto* j = GameData::ins->player->GetComponent<PlayerJoystick>())
             if (j->variableJoystick) j->variableJoystick->ClearDeflection();
     }
@@ -96,9 +97,9 @@ void AutoplaySystem::Update(float) {
             for (const Ref<IEnemy>& e : room.enemies)
                 if (e) {
                     Vector3 p = e->transform().position();
-                    Debug::LogWarning("autoplay: timed out with " + e->name() + " at (" + std::to_string(p.x) + ", " +
-                                      std::to_string(p.y) + ", " + std::to_string(p.z) + "), health " +
-                                      std::to_string(e->GetHealth()));
+                    Debug::LogWarning("autoplay: timed out with " + e->name() + " at (" +
+                                      std::to_string(p.x) + ", " + std::to_string(p.y) + ", " +
+                                      std::to_string(p.z) + "), health " + std::to_string(e->GetHealth()));
                 }
             Finish("timeout");
         } else {
@@ -189,16 +190,17 @@ void AutoplaySystem::Steer() {
     std::vector<Vector3>& tnt = tntPositions_;
     tnt.clear();
     for (const Ref<BarrelNukeTNT>& b : tnt_)
-        if (b && !b->isDestroy && b->gameObject().activeInHierarchy()) tnt.push_back(b->transform().position());
+        if (b && !b->isDestroy && b->gameObject().activeInHierarchy())
+            tnt.push_back(b->transform().position());
     Vector3 goal = me;
     bool haveGoal = false;
     float best = 1e30f;
     for (const Ref<IEnemy>& e : room->enemies) {
         if (!e || e->GetHealth() <= 0) continue;
         Vector3 p = e->transform().position();
-        float d = glm::distance(Vector2(p.x, p.z), Vector2(me.x, me.z));
+        float d = VecMath::Distance(Vector2(p.x, p.z), Vector2(me.x, me.z));
         for (const Vector3& t : tnt)
-            if (glm::distance(Vector2(p.x, p.z), Vector2(t.x, t.z)) < 6.f) d += 100.f;
+            if (VecMath::Distance(Vector2(p.x, p.z), Vector2(t.x, t.z)) < 6.f) d += 100.f;
         if (d < best) {
             best = d;
             goal = p;
@@ -217,7 +219,7 @@ void AutoplaySystem::Steer() {
     }
 
     // Unstick: no progress for two seconds earns a short sideways shove.
-    if (glm::distance(me, lastPos_) > 0.5f) {
+    if (VecMath::Distance(me, lastPos_) > 0.5f) {
         lastPos_ = me;
         lastProgress_ = Time::time;
     } else if (Time::time - lastProgress_ > 2.0 && Time::time > jiggleUntil_) {
@@ -229,7 +231,7 @@ void AutoplaySystem::Steer() {
         int r, c;
         content::CellAt(def_, me + Vector3(jiggle_.x, 0.f, jiggle_.y) * 1.5f, r, c);
         if (content::IsWalkable(def_.At(r, c))) {
-            joystick->variableJoystick->SetDeflection(glm::normalize(jiggle_));
+            joystick->variableJoystick->SetDeflection(VecMath::Normalized(jiggle_));
             return;
         }
     }
@@ -243,7 +245,7 @@ void AutoplaySystem::Steer() {
         aim = (nr == tr && nc == tc) ? goal : content::CellCenter(def_, nr, nc);
     }
     Vector2 d(aim.x - me.x, aim.z - me.z);
-    float len = glm::length(d);
+    float len = VecMath::Magnitude(d);
     joystick->variableJoystick->SetDeflection(len > 1e-4f ? d / len : Vector2(0.f, 1.f));
 }
 
@@ -257,7 +259,8 @@ std::string AutoplaySystem::Report() const {
     }
     const int saved = PlayerPrefs::GetInt("Coins", 0);
     std::snprintf(line, sizeof line,
-                  "autoplay: %d of %d levels won in %d attempts; coins counted %d; saved \"Coins\" %d = %d at start + %d%s\n",
+                  "autoplay: %d of %d levels won in %d attempts; coins counted %d; saved \"Coins\" %d = %d "
+                  "at start + %d%s\n",
                   wins_, target_, static_cast<int>(results_.size()), coinsCounted_, saved, startCoins_,
                   saved - startCoins_, saved - startCoins_ == coinsCounted_ ? "" : " (MISMATCH)");
     out += line;

@@ -1,8 +1,8 @@
 #include "content/GameScenes.h"
 
 #include "ads/AdsManager.h"
-#include "ads/Placements.h"
 #include "content/LevelBuilder.h"
+#include "contracts/Placements.h"
 #include "core/GameData.h"
 #include "core/PauseGame.h"
 #include "level/GameSounds.h"

@@ -1,8 +1,8 @@
 #include "content/LevelBuilder.h"
 
+#include "abilities/AbilityManager.h"
 #include "content/GameConfig.h"
 #include "content/PitFloor.h"
-#include "abilities/AbilityManager.h"
 #include "core/GameData.h"
 #include "enemies/LevelPrefabs.h"
 #include "enemies/OverlayPrefabs.h"
@@ -131,9 +131,9 @@ void BuildCell(const LevelDef& def, int r, int c, const Looks& looks, Transform*
         case Cell::Water:
         case Cell::Hole: {
             const bool water = cell == Cell::Water;
-            GameObject* t = Block(water ? "Water" : "Hole", water ? "Water" : "Hole",
-                                  at + Vector3(0.f, -0.4f, 0.f), Vector3(kCellSize, 0.8f, kCellSize),
-                                  water ? looks.water : nullptr, root);
+            GameObject* t =
+                Block(water ? "Water" : "Hole", water ? "Water" : "Hole", at + Vector3(0.f, -0.4f, 0.f),
+                      Vector3(kCellSize, 0.8f, kCellSize), water ? looks.water : nullptr, root);
             t->GetComponent<BoxCollider>()->isTrigger = true;
             GameObject* under = Block("Under", "Under", at + Vector3(0.f, water ? -2.5f : -7.5f, 0.f),
                                       Vector3(kCellSize, 1.f, kCellSize), looks.under, root);
@@ -141,18 +141,41 @@ void BuildCell(const LevelDef& def, int r, int c, const Looks& looks, Transform*
             gamma.underObjects.push_back(under);
             break;
         }
-        case Cell::NavPoint: Instantiate(LevelPrefabs::NavigationPoint(), at); break;
-        case Cell::Enemy: enemy(false); break;
-        case Cell::FatEnemy: enemy(true); break;
-        case Cell::Box: Instantiate(LevelPrefabs::CoinBox(true), at); break;
-        case Cell::EmptyBox: Instantiate(LevelPrefabs::CoinBox(false), at); break;
-        case Cell::GoldBox: Instantiate(LevelPrefabs::GoldBox(), at); break;
-        case Cell::NukeBarrel: Instantiate(LevelPrefabs::NuclearBarrel(), at); break;
-        case Cell::TntBarrel: Instantiate(LevelPrefabs::TNTBarrel(kTntRadius), at); break;
-        case Cell::Heart: Instantiate(LevelPrefabs::Heart(), at); break;
-        case Cell::ConfettiBox: Instantiate(LevelPrefabs::ConfettiBox(), at); break;
-        case Cell::Exit: Instantiate(LevelPrefabs::ExitBlock(), at); break;
-        default: break;
+        case Cell::NavPoint:
+            Instantiate(LevelPrefabs::NavigationPoint(), at);
+            break;
+        case Cell::Enemy:
+            enemy(false);
+            break;
+        case Cell::FatEnemy:
+            enemy(true);
+            break;
+        case Cell::Box:
+            Instantiate(LevelPrefabs::CoinBox(true), at);
+            break;
+        case Cell::EmptyBox:
+            Instantiate(LevelPrefabs::CoinBox(false), at);
+            break;
+        case Cell::GoldBox:
+            Instantiate(LevelPrefabs::GoldBox(), at);
+            break;
+        case Cell::NukeBarrel:
+            Instantiate(LevelPrefabs::NuclearBarrel(), at);
+            break;
+        case Cell::TntBarrel:
+            Instantiate(LevelPrefabs::TNTBarrel(kTntRadius), at);
+            break;
+        case Cell::Heart:
+            Instantiate(LevelPrefabs::Heart(), at);
+            break;
+        case Cell::ConfettiBox:
+            Instantiate(LevelPrefabs::ConfettiBox(), at);
+            break;
+        case Cell::Exit:
+            Instantiate(LevelPrefabs::ExitBlock(), at);
+            break;
+        default:
+            break;
     }
 }
 
@@ -210,9 +233,7 @@ void MakeButton(Transform* panel, const std::string& caption, Vector2 at, const 
     image->color = face;
     auto* button = go->AddComponent<Button>();
     button->targetGraphic = image;
-    button->onClick.Subscribe([action] {
-        if (GameData::ins) action(*GameData::ins);
-    });
+    button->onClick.AddListener([action] { action(*GameData::ins); });
     MakeLabel(&go->transform(), caption, Vector2(0.f), Vector2(560.f, 160.f), 64);
 }
 
@@ -247,7 +268,8 @@ void MakeEndPanels(RoomControll& room, Transform* canvas) {
 }  // namespace
 
 Vector3 CellCenter(const LevelDef& def, int row, int col) {
-    return {kStartX + (col - def.playerCol) * kCellSize, kFloorTop, kStartZ + (def.playerRow - row) * kCellSize};
+    return {kStartX + (col - def.playerCol) * kCellSize, kFloorTop,
+            kStartZ + (def.playerRow - row) * kCellSize};
 }
 
 void CellAt(const LevelDef& def, const Vector3& p, int& row, int& col) {
@@ -312,25 +334,28 @@ static void DressMonster(Transform* model, int monsterNumber, const MaterialPtr&
             Part(model, "Stem", Mesh::Cylinder(), horn, {0.f, 1.1f, 0.f}, {0.12f, 0.2f, 0.12f});
             break;
         case 3:  // a fin
-            Part(model, "Fin", Mesh::Cube(), skin, {0.f, 0.7f, -0.45f}, {0.08f, 0.6f, 0.5f}, {-30.f, 0.f, 0.f});
+            Part(model, "Fin", Mesh::Cube(), skin, {0.f, 0.7f, -0.45f}, {0.08f, 0.6f, 0.5f},
+                 {-30.f, 0.f, 0.f});
             break;
         case 5:
         case 6:  // horns; the dragon has wings too
             for (float x : {-0.25f, 0.25f})
-                Part(model, "Horn", Mesh::Cube(), horn, {x, 1.05f, 0.05f}, {0.1f, 0.35f, 0.1f}, {0.f, 0.f, x * -60.f});
+                Part(model, "Horn", Mesh::Cube(), horn, {x, 1.05f, 0.05f}, {0.1f, 0.35f, 0.1f},
+                     {0.f, 0.f, x * -60.f});
             if (monsterNumber == 6)
                 for (float x : {-1.f, 1.f})
                     Part(model, "Wing", Mesh::Cube(), skin, {x * 0.75f, 0.35f, -0.2f}, {0.9f, 0.06f, 0.55f},
                          {0.f, 0.f, x * 20.f});
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
 static MaterialPtr MonsterLook(const GameConfig* config) {
     MaterialPtr look = Material::Create("Monster");
-    const GameData* gd = GameData::ins;
-    if (!config || !gd || gd->selectUnit < 0 || gd->selectUnit >= static_cast<int>(config->monsters.size()))
+    const GameData* gd = &*GameData::ins;
+    if (!config || gd->selectUnit < 0 || gd->selectUnit >= static_cast<int>(config->monsters.size()))
         return look;
     const MonsterDef& monster = config->monsters[gd->selectUnit];
     int skin = gd->playerUnits[gd->selectUnit].numSkin;
@@ -363,7 +388,8 @@ void BuildLevel(const LevelDef& def, const GameConfig* config) {
     // door closes behind it as it steps in. Kept to that row so the roaming enemies rarely
     // touch it (a volume over the whole room costs an overlap test per enemy per step).
     GameObject* roomObj = GameObject::Create("RoomControll");
-    Vector3 rowLeft = CellCenter(def, def.playerRow, 0), rowRight = CellCenter(def, def.playerRow, def.width - 1);
+    Vector3 rowLeft = CellCenter(def, def.playerRow, 0),
+            rowRight = CellCenter(def, def.playerRow, def.width - 1);
     roomObj->transform().SetPosition((rowLeft + rowRight) * 0.5f + Vector3(0.f, 1.5f, 0.f));
     auto* roomVolume = roomObj->AddComponent<BoxCollider>();
     roomVolume->isTrigger = true;
@@ -389,7 +415,8 @@ void BuildLevel(const LevelDef& def, const GameConfig* config) {
     for (int r = 0; r < def.height; ++r)
         for (int c = 0; c < def.width; ++c) BuildCell(def, r, c, looks, root, *gamma, *room);
     // Far below everything, a floor that takes whatever a blow threw out of the level.
-    GameObject* abyss = Block("Abyss", "Untagged", Vector3(0.f, -20.f, 0.f), Vector3(1000.f, 10.f, 1000.f), nullptr, root);
+    GameObject* abyss =
+        Block("Abyss", "Untagged", Vector3(0.f, -20.f, 0.f), Vector3(1000.f, 10.f, 1000.f), nullptr, root);
     abyss->AddComponent<PitFloor>();
     // Every pool of the level shares the water material the colour set tints.
     std::vector<GameObject*> pools = GameObject::FindGameObjectsWithTag("Water");
@@ -414,7 +441,7 @@ void BuildLevel(const LevelDef& def, const GameConfig* config) {
     MaterialPtr skin = MonsterLook(config);
     model->AddComponent<MeshRenderer>(Mesh::Capsule(), skin);
     model->transform().SetLocalPosition({0.f, 1.f, 0.f});
-    DressMonster(&model->transform(), GameData::ins ? GameData::ins->selectUnit : 0, skin);
+    DressMonster(&model->transform(), GameData::ins->selectUnit, skin);
     auto* animator = model->AddComponent<Animator>();
     // The dash's streak: shown by the throw ability while the monster flies at its target.
     GameObject* trail = GameObject::Create("Trail", &monster->transform());

@@ -4,7 +4,15 @@
 
 #include "platform/storage/Settings.h"
 
-GameData* GameData::ins = nullptr;
+std::unique_ptr<GameData> NullService<GameData>::Make() {
+    auto standIn = std::make_unique<GameData>();
+    standIn->standIn_ = true;
+    // One monster with one level record, so per-monster reads stay in range.
+    standIn->playerUnits.resize(1);
+    standIn->playerLevels.resize(1);
+    standIn->playerLevels[0].isOpen = true;
+    return standIn;
+}
 
 namespace {
 // The first four monsters of the old save layout, whose keys used the monster number.
@@ -12,7 +20,7 @@ constexpr const char* kOldSaveNames[4] = {"Alien", "Spider", "Pupkin", "Wailor"}
 }  // namespace
 
 void GameData::Awake() {
-    if (ins && ins != this) {
+    if (ins && !ins.Is(this)) {
         // The scene flow never makes a second controller; if one appears, the first keeps the run.
         Debug::LogWarning("GameData: a second game controller was created and removes itself");
         duplicate_ = true;
@@ -24,8 +32,8 @@ void GameData::Awake() {
     if (!transform().parent()) DontDestroyOnLoad(&gameObject());
     if (playerUnits.empty() || playerUnits.size() != playerLevels.size()) {
         Debug::LogError("GameData: the monster tables are empty or of different lengths (" +
-                        std::to_string(playerUnits.size()) + " units, " + std::to_string(playerLevels.size()) +
-                        " levels)");
+                        std::to_string(playerUnits.size()) + " units, " +
+                        std::to_string(playerLevels.size()) + " levels)");
         return;
     }
     CorrectionOldSave();
@@ -41,7 +49,7 @@ void GameData::Start() {
 }
 
 void GameData::OnDestroy() {
-    if (ins == this) ins = nullptr;
+    ins.Release(this);
 }
 
 void GameData::CorrectionOldSave() {
@@ -108,26 +116,38 @@ void GameData::LoadDataGame() {
 void GameData::ClampStoredIndices() {
     const int32_t monsters = static_cast<int32_t>(playerUnits.size());
     if (selectUnit < 0 || selectUnit >= monsters) {
-        Debug::LogWarning("GameData: saved \"numMark\" " + std::to_string(selectUnit) + " is not a monster (0 to " +
-                          std::to_string(monsters - 1) + "); monster 0 is selected");
+        Debug::LogWarning("GameData: saved \"numMark\" " + std::to_string(selectUnit) +
+                          " is not a monster (0 to " + std::to_string(monsters - 1) +
+                          "); monster 0 is selected");
         selectUnit = 0;
     }
     for (PlayerUnit& u : playerUnits) {
         const int32_t skins = static_cast<int32_t>(u.skins.size());
         if (u.numSkin < 0 || (u.numSkin >= skins && u.numSkin != 0)) {
-            Debug::LogWarning("GameData: saved \"Player_NumSkin" + u.nameMonster + "\" " + std::to_string(u.numSkin) +
-                              " is not a skin of " + u.nameMonster + "; skin 0 is worn");
+            Debug::LogWarning("GameData: saved \"Player_NumSkin" + u.nameMonster + "\" " +
+                              std::to_string(u.numSkin) + " is not a skin of " + u.nameMonster +
+                              "; skin 0 is worn");
             u.numSkin = 0;
         }
     }
     numLevel = playerLevels[selectUnit].numScene;
 }
 
-void GameData::SaveCoins() { PlayerPrefs::SetInt("Coins", coins); }
+void GameData::SaveCoins() {
+    if (!PlayerPrefs::SetInt("Coins", coins))
+        Debug::LogError("GameData: could not save \"Coins\" = " + std::to_string(coins));
+}
+
+void GameData::AddCoins(int32_t count) {
+    if (Quiet()) return;
+    coins += count;
+    SaveCoins();
+}
 
 // ---------------------------------------------------------------- scene flow
 
 void GameData::LoadStartScene() {
+    if (Quiet()) return;
     if (countCloseLevels != 0) {
         SceneManager::LoadScene(MainMenuScene);
     } else {
@@ -144,6 +164,7 @@ int32_t GameData::LevelIndexFor(int32_t completed) const {
 }
 
 void GameData::LoadLevel() {
+    if (Quiet()) return;
     int32_t index = LevelIndexFor(countCloseLevels);
     if (index < 0) {
         Debug::LogError("GameData: no level scenes are listed; loading " + std::string(MainMenuScene));
@@ -154,6 +175,7 @@ void GameData::LoadLevel() {
 }
 
 void GameData::NextLevel() {
+    if (Quiet()) return;
     if (countCloseLevels != 2 && SceneManager::activeSceneName() == ArenaScene) {
         UpdateParam();
         ToMenu();
@@ -169,6 +191,7 @@ void GameData::NextLevel() {
 }
 
 void GameData::SaveEndLevel(int32_t _numLevel) {
+    if (Quiet()) return;
     ++countPlayLevels;
     ++countCloseLevels;
     PlayerPrefs::SetInt("countCloseLevels", countCloseLevels);
@@ -180,11 +203,18 @@ void GameData::SaveEndLevel(int32_t _numLevel) {
     SaveCoins();
 }
 
-void GameData::ReloadLevel() { SceneManager::LoadScene(SceneManager::activeSceneName()); }
+void GameData::ReloadLevel() {
+    if (Quiet()) return;
+    SceneManager::LoadScene(SceneManager::activeSceneName());
+}
 
-void GameData::ToMenu() { SceneManager::LoadScene(MainMenuScene); }
+void GameData::ToMenu() {
+    if (Quiet()) return;
+    SceneManager::LoadScene(MainMenuScene);
+}
 
 void GameData::UpdateParam() {
+    if (Quiet()) return;
     numLevel = Level().numScene;
     const std::string& name = Unit().nameMonster;
     PlayerPrefs::SetInt("Player_closeLevel" + name, Level().closeLevel);
@@ -196,6 +226,7 @@ void GameData::UpdateParam() {
 // ---------------------------------------------------------------- monster and skin writes
 
 void GameData::SaveOpenMonster(int32_t numMonster) {
+    if (Quiet()) return;
     if (!ValidMonster(numMonster)) {
         Debug::LogError("GameData.SaveOpenMonster: no monster " + std::to_string(numMonster));
         return;
@@ -206,6 +237,7 @@ void GameData::SaveOpenMonster(int32_t numMonster) {
 }
 
 void GameData::SavePowerUp() {
+    if (Quiet()) return;
     for (const PlayerUnit& u : playerUnits) {
         const std::string& name = u.nameMonster;
         PlayerPrefs::SetInt("Player_Damage" + name, u.damage_level);
@@ -221,6 +253,7 @@ void GameData::SavePowerUp() {
 }
 
 void GameData::SaveRndSkin() {
+    if (Quiet()) return;
     for (const PlayerUnit& u : playerUnits) {
         PlayerPrefs::SetInt("Player_levelLock_skin" + u.nameMonster, u.levelLock_skin);
         PlayerPrefs::SetInt("Player_NumSkin" + u.nameMonster, u.numSkin);
@@ -228,22 +261,29 @@ void GameData::SaveRndSkin() {
     SaveCoins();
 }
 
-void GameData::SkinSelectSkin(int32_t numSelectSkin) { SkinSelectSkin(selectUnit, numSelectSkin); }
+void GameData::SkinSelectSkin(int32_t numSelectSkin) {
+    SkinSelectSkin(selectUnit, numSelectSkin);
+}
 
 void GameData::SkinSelectSkin(int32_t numMonster, int32_t numSelectSkin) {
+    if (Quiet()) return;
     if (!ValidMonster(numMonster)) return;
     playerUnits[numMonster].numSkin = numSelectSkin;
     PlayerPrefs::SetInt("Player_NumSkin" + playerUnits[numMonster].nameMonster, numSelectSkin);
     SaveCoins();
 }
 
-void GameData::SkinSaveOpen(int32_t numSkin) { SkinSaveOpen(selectUnit, numSkin); }
+void GameData::SkinSaveOpen(int32_t numSkin) {
+    SkinSaveOpen(selectUnit, numSkin);
+}
 
 void GameData::SkinSaveOpen(int32_t numMonster, int32_t numSkin) {
+    if (Quiet()) return;
     if (!ValidMonster(numMonster)) return;
     PlayerUnit& u = playerUnits[numMonster];
     if (numSkin < 0 || numSkin >= static_cast<int32_t>(u.skins.size())) {
-        Debug::LogError("GameData.SkinSaveOpen: " + u.nameMonster + " has no skin " + std::to_string(numSkin));
+        Debug::LogError("GameData.SkinSaveOpen: " + u.nameMonster + " has no skin " +
+                        std::to_string(numSkin));
         return;
     }
     u.skins[numSkin].isOpen = true;
@@ -253,26 +293,46 @@ void GameData::SkinSaveOpen(int32_t numMonster, int32_t numSkin) {
 }
 
 void GameData::FindUnlockMonster() {
+    if (Quiet()) return;
     int32_t candidate = 0;
     for (int32_t i = 0; i < static_cast<int32_t>(playerLevels.size()); ++i)
         if (playerLevels[i].isOpen && selectUnit - i < candidate) candidate = i;
     selectUnit = candidate;
 }
 
-
 // ---------------------------------------------------------------- queries
 
-bool GameData::IsOpenMonster() const { return Level().isOpen; }
-bool GameData::IsOpenMonster(int32_t n) const { return ValidMonster(n) && playerLevels[n].isOpen; }
-bool GameData::IsUnique() const { return Unit().Unique; }
-const std::string& GameData::NameSelectMonster() const { return Unit().nameMonster; }
-int32_t GameData::GetLevelMonster() const { return Unit().monsterLevel; }
-Vector3 GameData::ShearDistance() const { return Vec3::forward * Unit().shear_distance; }
-int32_t GameData::NumSkinLockMonster() const { return Level().numLockSkinMonster; }
-int32_t GameData::GetCurrentNumberSkin() const { return Level().numLockSkinMonster; }
-std::vector<int32_t>& GameData::SaveNumSkins() { return Unit().saveNumSkins; }
+bool GameData::IsOpenMonster() const {
+    return Level().isOpen;
+}
+bool GameData::IsOpenMonster(int32_t n) const {
+    return ValidMonster(n) && playerLevels[n].isOpen;
+}
+bool GameData::IsUnique() const {
+    return Unit().Unique;
+}
+const std::string& GameData::NameSelectMonster() const {
+    return Unit().nameMonster;
+}
+int32_t GameData::GetLevelMonster() const {
+    return Unit().monsterLevel;
+}
+Vector3 GameData::ShearDistance() const {
+    return Vec3::forward * Unit().shear_distance;
+}
+int32_t GameData::NumSkinLockMonster() const {
+    return Level().numLockSkinMonster;
+}
+int32_t GameData::GetCurrentNumberSkin() const {
+    return Level().numLockSkinMonster;
+}
+std::vector<int32_t>& GameData::SaveNumSkins() {
+    return Unit().saveNumSkins;
+}
 
-bool GameData::IsOpenSkin(int32_t s) const { return IsOpenSkin(selectUnit, s); }
+bool GameData::IsOpenSkin(int32_t s) const {
+    return IsOpenSkin(selectUnit, s);
+}
 
 bool GameData::IsOpenSkin(int32_t m, int32_t s) const {
     if (!ValidMonster(m)) return false;
@@ -285,14 +345,18 @@ bool GameData::IsRewardSkin(int32_t s) const {
     return s >= 0 && s < static_cast<int32_t>(skins.size()) && skins[s].isReward;
 }
 
-bool GameData::IsExistsSkin(int32_t num) const { return num < static_cast<int32_t>(Unit().skins.size()); }
+bool GameData::IsExistsSkin(int32_t num) const {
+    return num < static_cast<int32_t>(Unit().skins.size());
+}
 
 std::string GameData::GetIcoSkin(int32_t s) const {
     const auto& skins = Unit().skins;
     return s >= 0 && s < static_cast<int32_t>(skins.size()) ? skins[s].icoSkin : std::string();
 }
 
-std::string GameData::GetNameSkin(int32_t s) const { return GetNameSkinMonster(selectUnit, s); }
+std::string GameData::GetNameSkin(int32_t s) const {
+    return GetNameSkinMonster(selectUnit, s);
+}
 
 std::string GameData::GetNameSkinMonster(int32_t m, int32_t s) const {
     if (!ValidMonster(m) || playerUnits[m].skins.empty()) return {};
@@ -301,9 +365,13 @@ std::string GameData::GetNameSkinMonster(int32_t m, int32_t s) const {
     return skins[s].nameSkin;
 }
 
-TextureSkinPack& GameData::SkinTexture(int32_t m, int32_t s) { return playerUnits.at(m).skins.at(s); }
+TextureSkinPack& GameData::SkinTexture(int32_t m, int32_t s) {
+    return playerUnits.at(m).skins.at(s);
+}
 
-bool GameData::IsSelectSkin(int32_t s) const { return s == Unit().numSkin; }
+bool GameData::IsSelectSkin(int32_t s) const {
+    return s == Unit().numSkin;
+}
 
 std::vector<int32_t> GameData::ClosesSkins() const {
     std::vector<int32_t> out;
@@ -326,8 +394,12 @@ int32_t GameData::CountClosesAllSkins() const {
     return n;
 }
 
-int32_t GameData::CountClosesSkinsMonstaer() const { return CountClosesSkins(selectUnit); }
-int32_t GameData::CountSkinsMonstaer() const { return static_cast<int32_t>(Unit().skins.size()); }
+int32_t GameData::CountClosesSkinsMonstaer() const {
+    return CountClosesSkins(selectUnit);
+}
+int32_t GameData::CountSkinsMonstaer() const {
+    return static_cast<int32_t>(Unit().skins.size());
+}
 
 int32_t GameData::GetNumRundomSkin(int32_t m) const {
     if (!ValidMonster(m)) return -1;
@@ -339,4 +411,6 @@ int32_t GameData::GetNumRundomSkin(int32_t m) const {
     return closed[Random::Range(0, static_cast<int>(closed.size()))];
 }
 
-int32_t GameData::GetNumSkin(int32_t m, int32_t s) const { return IsOpenSkin(m, s) ? -1 : s; }
+int32_t GameData::GetNumSkin(int32_t m, int32_t s) const {
+    return IsOpenSkin(m, s) ? -1 : s;
+}

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,13 +14,16 @@
 enum class RewardedVideoResult;
 class RoomControll;
 class Player;
-class AbilityManager;
+class IAbilityManager;
 class AppLovinMaxBehaviour;
 class Text;
 
 class GameData : public Component {
 public:
-    static GameData* ins;
+    // The first game controller keeps the run. With none (a test scene, a tool), a quiet
+    // stand-in answers: one monster, no level, and nothing it is asked to do is saved,
+    // loaded or paid.
+    static inline ServiceRef<GameData> ins;
 
     // Scene data, set by the boot scene's builder.
     int32_t selectUnit = 0;
@@ -35,7 +39,7 @@ public:
     int32_t coins = 0;
     int32_t startHPMonster = 1;
     int32_t numBoss = 0;
-    Ref<AbilityManager> ability;
+    Ref<IAbilityManager> ability;
     Ref<Text> console;
     Ref<AppLovinMaxBehaviour> appLovinMaxBehaviour;
     std::vector<KitSkinsMonster> kitSkinsMonsters;
@@ -71,6 +75,8 @@ public:
     // Ad gateways.
     void OpenInterstitialAd(const std::string& placement);
     void OpenRewardedAd(std::function<void()> _action, const std::string& placement);
+    // Pays coins and saves the balance at once.
+    void AddCoins(int32_t count);
     void ResultReward(RewardedVideoResult result);
     bool IsInterstitialReady();
     void Console(const std::string& debugText);
@@ -106,7 +112,12 @@ public:
     static constexpr const char* MainMenuScene = "MainMenu";
     static constexpr const char* ArenaScene = "ArenaPvP_mini";
 
+    bool isStandIn() const { return standIn_; }
+
 private:
+    friend struct NullService<GameData>;
+    // True for the stand-in; it logs the first time it is asked to act (by the registry).
+    bool Quiet() const { return standIn_; }
     Routine BannerRoutine();
     void CorrectionOldSave();
     void LoadDataGame();
@@ -118,4 +129,10 @@ private:
     bool ValidMonster(int32_t n) const { return n >= 0 && n < static_cast<int32_t>(playerUnits.size()); }
     void SaveCoins();
     bool duplicate_ = false;
+    bool standIn_ = false;
+};
+
+template <>
+struct NullService<GameData> {
+    static std::unique_ptr<GameData> Make();
 };

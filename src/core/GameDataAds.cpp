@@ -1,41 +1,28 @@
 // The game controller's gateways to the ads facade: the start-up banner,
 // interstitials by placement, and the one pending rewarded-video action.
-#include "ads/AdsManager.h"
-#include "ads/AppLovinMaxBehaviour.h"
+#include "contracts/AppLovinMaxBehaviour.h"
+#include "contracts/IAdsFacade.h"
 #include "core/GameData.h"
 #include "platform/ui/Text.h"
 
 Routine GameData::BannerRoutine() {
     co_await WaitForSeconds(3.f);
-    if (AdsManager::Instance) {
-        AdsManager::Instance->CheckPlacement("Banner");
-    } else {
-        Debug::Log("GameData: no ads facade; the banner placement is skipped");
-    }
+    IAdsFacade::Instance->CheckPlacement("Banner");
 }
 
 void GameData::OpenInterstitialAd(const std::string& placement) {
-    if (AdsManager::Instance) {
-        AdsManager::Instance->CheckPlacement(placement);
-    } else {
-        Debug::Log("GameData: no ads facade for placement " + placement);
-    }
+    if (Quiet()) return;
+    IAdsFacade::Instance->CheckPlacement(placement);
     Debug::Log("InterstitialAd placement: " + placement);
 }
 
 void GameData::OpenRewardedAd(std::function<void()> _action, const std::string& placement) {
+    if (Quiet()) return;
     actionResultReward = std::move(_action);
-    IAdsSource* source = AdsManager::Instance ? AdsManager::Instance->Source() : nullptr;
-    if (source) {
-        // The callback may arrive before this call returns; it finds the action set.
-        source->ShowRewardedVideo(placement, [](RewardedVideoResult r) {
-            if (GameData::ins) GameData::ins->ResultReward(r);
-        });
-    } else {
-        // With no source there is no video: the asker hears nothing, as on a failed video.
-        Debug::Log("GameData: no ads source for rewarded placement " + placement);
-        ResultReward(RewardedVideoResult::Failed);
-    }
+    // The callback may arrive before this call returns; it finds the action set. With no
+    // source there is no video: the asker hears nothing, as on a failed video.
+    IAdsFacade::Instance->ShowRewardedVideo(placement,
+                                            [](RewardedVideoResult r) { GameData::ins->ResultReward(r); });
     Debug::Log("ShowRewardedVideo placement: " + placement);
 }
 

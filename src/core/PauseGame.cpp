@@ -4,39 +4,34 @@
 #include "platform/sdk/AdMediationEvents.h"
 #include "platform/storage/Settings.h"
 
-PauseGame* PauseGame::ins = nullptr;
-
 void PauseGame::Awake() {
     duplicate_ = !ClaimFirstInstance(ins, this);
 }
 
 void PauseGame::OnDestroy() {
-    if (ins == this) ins = nullptr;
+    ins.Release(this);
 }
 
 void PauseGame::OnEnable() {
     if (duplicate_) return;
-    using E = AdMediationEvents;
-    auto a = E::OnInterstitialHiddenEvent.Subscribe([this](auto&, auto&) { Pause(false); });
-    auto b = E::OnInterstitialLoadFailedEvent.Subscribe([this](auto&, auto&) { Pause(false); });
-    auto c = E::OnInterstitialAdFailedToDisplayEvent.Subscribe([this](auto&, auto&, auto&) { Pause(false); });
-    auto d = E::OnRewardedAdHiddenEvent.Subscribe([this](auto&, auto&) { Pause(false); });
-    auto e = E::OnRewardedAdReceivedRewardEvent.Subscribe([this](auto&, auto&) { Pause(false); });
-    unsubscribe_ = {
-        [a] { E::OnInterstitialHiddenEvent.Unsubscribe(a); },
-        [b] { E::OnInterstitialLoadFailedEvent.Unsubscribe(b); },
-        [c] { E::OnInterstitialAdFailedToDisplayEvent.Unsubscribe(c); },
-        [d] { E::OnRewardedAdHiddenEvent.Unsubscribe(d); },
-        [e] { E::OnRewardedAdReceivedRewardEvent.Unsubscribe(e); },
-    };
+    AdMediationEvents& ads = AdMediationEvents::Current();
+    subscriptions_.clear();
+    subscriptions_.push_back(ads.OnInterstitialHiddenEvent.Subscribe([this](auto&, auto&) { Pause(false); }));
+    subscriptions_.push_back(
+        ads.OnInterstitialLoadFailedEvent.Subscribe([this](auto&, auto&) { Pause(false); }));
+    subscriptions_.push_back(
+        ads.OnInterstitialAdFailedToDisplayEvent.Subscribe([this](auto&, auto&, auto&) { Pause(false); }));
+    subscriptions_.push_back(ads.OnRewardedAdHiddenEvent.Subscribe([this](auto&, auto&) { Pause(false); }));
+    subscriptions_.push_back(
+        ads.OnRewardedAdReceivedRewardEvent.Subscribe([this](auto&, auto&) { Pause(false); }));
 }
 
 void PauseGame::OnDisable() {
-    for (auto& u : unsubscribe_) u();
-    unsubscribe_.clear();
+    subscriptions_.clear();
 }
 
 void PauseGame::Pause(bool isPause) {
+    if (standIn_) return;
     Time::timeScale = isPause ? 0.f : 1.f;
     const float volume = isPause || PlayerPrefs::GetInt("Audio", 1) != 1 ? -80.f : 0.f;
     if (audioMixer) audioMixer->SetFloat("Volume", volume);

@@ -2,6 +2,7 @@
 // and mutes the monsters' voices behind full-screen panels.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "platform/core/Core.h"
@@ -10,7 +11,8 @@ class AudioMixer;
 
 class PauseGame : public Component {
 public:
-    static PauseGame* ins;
+    // The first pause controller keeps the run; with none, a stand-in pauses and mutes nothing.
+    static inline ServiceRef<PauseGame> ins;
     AudioMixer* audioMixer = nullptr;
 
     void Awake() override;
@@ -23,6 +25,17 @@ public:
     void MuteSound(bool isMute);
 
 private:
-    std::vector<std::function<void()>> unsubscribe_;
+    std::vector<Subscription> subscriptions_;
+    friend struct NullService<PauseGame>;
     bool duplicate_ = false;
+    bool standIn_ = false;
+};
+
+template <>
+struct NullService<PauseGame> {
+    static std::unique_ptr<PauseGame> Make() {
+        auto standIn = std::make_unique<PauseGame>();
+        standIn->standIn_ = true;
+        return standIn;
+    }
 };

@@ -1,14 +1,14 @@
 #include "core/SceneHelpers.h"
 
-#include "abilities/AbilityManager.h"
-#include "analytics/AmplitudeManager.h"
+#include "contracts/ActivAbility.h"
+#include "contracts/AmplitudeManager.h"
+#include "contracts/XPromoManager.h"
 #include "core/GameData.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Collider.h"
 #include "platform/storage/Settings.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
-#include "xpromo/XPromoManager.h"
 
 void LoadScene::Start() {
     if (!nameScene.empty()) SceneManager::LoadScene(nameScene);
@@ -24,8 +24,8 @@ void RestartScene::Restart() {
 }
 
 void RestartButton::Restart() {
-    AmplitudeManager::Report("OnLevelRestarted", [](AmplitudeManager& a) { a.OnLevelRestarted(); });
-    if (GameData::ins) GameData::ins->ReloadLevel();
+    AmplitudeManager::Instance->OnLevelRestarted();
+    GameData::ins->ReloadLevel();
 }
 
 void Finish::OnTriggerEnter(Collider& other) {
@@ -33,14 +33,16 @@ void Finish::OnTriggerEnter(Collider& other) {
 }
 
 void Close::Update() {
-    GameData* gd = GameData::ins;
-    if (!gd || !gd->ability || !gd->ability->isActive) return;
+    const IAbilityManager* ability = GameData::ins->ability.get();
+    if (!ability || !ability->isActive) return;
     if (!Input::GetMouseButtonDown(0)) return;
-    AmplitudeManager::Report("OnLevelStarted", [](AmplitudeManager& a) { a.OnLevelStarted(); });
+    AmplitudeManager::Instance->OnLevelStarted();
     gameObject().SetActive(false);
 }
 
-void CloseGameObject::Close() { gameObject().SetActive(true); }
+void CloseGameObject::Close() {
+    gameObject().SetActive(true);
+}
 
 void CursorHelp::Update() {
     if (!rectTransform) return;
@@ -62,34 +64,38 @@ void CursorHelp::Update() {
 }
 
 void NumLevel::Start() {
-    if (auto* text = GetComponent<Text>()) text->text = "Level " + std::to_string(PlayerPrefs::GetInt("Level", 1));
+    if (auto* text = GetComponent<Text>())
+        text->text = "Level " + std::to_string(PlayerPrefs::GetInt("Level", 1));
 }
 
 void TextLevel::Start() {
-    if (!textCount || !GameData::ins) return;
+    if (!textCount) return;
     _levelText = textCount->text;
     textCount->text = _levelText + " " + std::to_string(GameData::ins->countCloseLevels + 1);
 }
 
 void TextCoins::Update() {
-    if (textCount && GameData::ins) textCount->text = prefix + std::to_string(GameData::ins->coins);
+    if (textCount) textCount->text = prefix + std::to_string(GameData::ins->coins);
 }
 
-void Coins::Awake() { Refresh(); }
-void Coins::Update() { Refresh(); }
+void Coins::Awake() {
+    Refresh();
+}
+void Coins::Update() {
+    Refresh();
+}
 
 void Coins::Refresh() {
-    if (!GameData::ins) return;
     const std::string value = prefix + std::to_string(GameData::ins->coins);
     for (auto& t : _textCountCoin)
         if (t) t->text = value;
 }
 
-void Coins::Add() { Add(1); }
+void Coins::Add() {
+    Add(1);
+}
 
 void Coins::Add(int count) {
-    if (!GameData::ins) return;
-    GameData::ins->coins += count;
-    PlayerPrefs::SetInt("Coins", GameData::ins->coins);
+    GameData::ins->AddCoins(count);
     Refresh();
 }

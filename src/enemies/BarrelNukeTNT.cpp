@@ -1,4 +1,5 @@
 #include "enemies/BarrelNukeTNT.h"
+#include "level/Room.h"
 
 #include "core/GameData.h"
 #include "enemies/Box.h"
@@ -33,11 +34,10 @@ void BarrelNukeTNT::Damege(int32_t value, bool /*isPlayer*/, const std::string& 
         boom->SetActive(true);
     }
     const Vector3 at = transform().position();
-    Player* monster = GameData::ins ? GameData::ins->player.get() : nullptr;
+    Player* monster = LevelPlayer();
     if (monster && !monster->isThrow && VecMath::Distance(monster->transform().position(), at) < radiusDamage)
         monster->Hit(MonsterDamage, DamageSource::TNT);
     isDestroy = true;
-    if (RoomControll* room = GameData::ins ? GameData::ins->roomControll.get() : nullptr)
-        room->DistanceDamageEnemy(radiusDamage, at);
+    if (RoomControll* room = Room()) room->DistanceDamageEnemy(radiusDamage, at);
     gameObject().SetActive(false);
 }

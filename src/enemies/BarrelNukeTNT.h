@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "enemies/IEnemy.h"
+#include "contracts/IEnemy.h"
 
 class Vibrations;
 

@@ -1,4 +1,5 @@
 #include "enemies/BitcoinPush.h"
+#include "level/Room.h"
 
 #include "core/GameData.h"
 #include "level/RoomControll.h"
@@ -40,7 +41,7 @@ Routine BitCoinFly::FindTarget() {
 }
 
 void BitCoinFly::Update() {
-    RoomControll* room = GameData::ins ? GameData::ins->roomControll.get() : nullptr;
+    RoomControll* room = Room();
     if (room && room->isGameOver) {
         AddBonus();
         return;
@@ -63,7 +64,7 @@ void BitCoinFly::BeginFlight() {
 void BitCoinFly::AddBonus() {
     if (credited_) return;
     credited_ = true;
-    if (RoomControll* room = GameData::ins ? GameData::ins->roomControll.get() : nullptr)
+    if (RoomControll* room = Room())
         room->AddCoin();
     else
         Debug::LogWarning("A coin was taken with no room controller to credit it");

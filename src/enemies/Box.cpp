@@ -43,7 +43,7 @@ void Box::Damege(int32_t value, bool isPlayer, const std::string& /*nameKiller*/
     if (boxCollider) boxCollider->SetEnabled(false);
     ReleaseDebris(destrObject);
     if (isDrop) {
-        if (GameData::ins && GameData::ins->roomControll) GameData::ins->roomControll->countDestroyBox += 1;
+        if (GameData::ins->roomControll) GameData::ins->roomControll->countDestroyBox += 1;
         if (bitcoinPush) bitcoinPush->Generator();
     }
     gameObject().SetActive(false);

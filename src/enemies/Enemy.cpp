@@ -1,4 +1,5 @@
 #include "enemies/Enemy.h"
+#include "level/Room.h"
 
 #include "core/GameData.h"
 #include "enemies/BarrelNuke.h"
@@ -16,17 +17,12 @@
 #include "platform/ui/ParticleSystem.h"
 
 namespace {
-RoomControll* Room() {
-    return GameData::ins ? GameData::ins->roomControll.get() : nullptr;
-}
 Player* Monster() {
-    return GameData::ins ? GameData::ins->player.get() : nullptr;
+    return LevelPlayer();
 }
 
 int32_t MonsterLevel() {
-    GameData* gd = GameData::ins;
-    if (!gd || gd->playerUnits.empty()) return 0;
-    return gd->GetLevelMonster();
+    return GameData::ins->GetLevelMonster();
 }
 
 long PhysicsStep() {

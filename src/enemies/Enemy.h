@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "enemies/IEnemy.h"
+#include "contracts/IEnemy.h"
 
 class Animator;
 class Rigidbody;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "enemies/IEnemy.h"
+#include "contracts/IEnemy.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"

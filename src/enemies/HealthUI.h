@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "enemies/PlayerInfo.h"
+#include "contracts/PlayerInfo.h"
 #include "platform/core/Core.h"
 
 class CanvasGroup;

@@ -2,9 +2,9 @@
 // touching it; when the room wakes up, the heart gets an edge arrow of its own.
 #pragma once
 
-#include "platform/core/Core.h"
+#include "contracts/IHeartHealth.h"
 
-class HeartHealth : public Component {
+class HeartHealth : public IHeartHealth {
 public:
-    void Activate();
+    void Activate() override;
 };

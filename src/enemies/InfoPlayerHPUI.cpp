@@ -1,4 +1,5 @@
 #include "enemies/InfoPlayerHPUI.h"
+#include "level/Room.h"
 
 #include "core/GameData.h"
 #include "level/Player.h"
@@ -29,7 +30,7 @@ void InfoPlayerHPUI::LateUpdate() {
     }
     if (lineHP) lineHP->SetFillAmount(hp_save);
 
-    Player* monster = GameData::ins ? GameData::ins->player.get() : nullptr;
+    Player* monster = LevelPlayer();
     if (!monster) return;
     if (monster->pointUI)
         if (Camera* camera = Camera::main())

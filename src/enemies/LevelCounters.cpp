@@ -1,13 +1,11 @@
 #include "enemies/LevelCounters.h"
+#include "level/Room.h"
 
 #include "core/GameData.h"
 #include "level/RoomControll.h"
 #include "platform/ui/Text.h"
 
 namespace {
-RoomControll* Room() {
-    return GameData::ins ? GameData::ins->roomControll.get() : nullptr;
-}
 constexpr int kBossClaim = 5;
 }  // namespace
 

@@ -20,21 +20,14 @@ void Draw(const Ref<Vibrations>& vibrations) {
         Debug::Log("No haptics component: pulse skipped");
 }
 
-namespace {
-AudioTimer* Sounds(const char* what) {
-    if (!AudioTimer::ins) Debug::Log(std::string("No sound player: ") + what + " skipped");
-    return AudioTimer::ins;
-}
-}  // namespace
-
 void PlayBoneCrack() {
-    if (AudioTimer* a = Sounds("bone crack")) a->PlayBoneCrack();
+    AudioTimer::ins->PlayBoneCrack();
 }
 void PlayEnemy() {
-    if (AudioTimer* a = Sounds("death cry")) a->PlayEnemy();
+    AudioTimer::ins->PlayEnemy();
 }
 void PlayHitWall() {
-    if (AudioTimer* a = Sounds("wall hit")) a->PlayHitWall();
+    AudioTimer::ins->PlayHitWall();
 }
 
 }  // namespace LevelFeedback

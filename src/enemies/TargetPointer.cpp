@@ -1,4 +1,5 @@
 #include "enemies/TargetPointer.h"
+#include "level/Room.h"
 
 #include <algorithm>
 #include <cmath>
@@ -47,7 +48,7 @@ void TargetPointer::SetTarget(GameObject* _target, ArrowSpecial arrowSpecial) {
 }
 
 bool TargetPointer::RoomOver() const {
-    const RoomControll* room = GameData::ins ? GameData::ins->roomControll.get() : nullptr;
+    const RoomControll* room = Room();
     return room && (room->isWinOver || room->isGameOver);
 }
 
@@ -64,8 +65,8 @@ bool TargetPointer::Aim(Camera& camera) {
     const Vector3 p = camera.WorldToScreenPoint(player->transform().position());
     // Screen pixels and depth together, as the direction has always been taken.
     const Vector3 d = VecMath::Normalized(t - p);
-    float angle = std::acos(Mathf::Clamp(glm::dot(d, Vec3::up), -1.f, 1.f)) * Mathf::Rad2Deg;
-    if (glm::cross(d, Vec3::up).z < 0.f) angle = -angle;
+    float angle = std::acos(Mathf::Clamp(VecMath::Dot(d, Vec3::up), -1.f, 1.f)) * Mathf::Rad2Deg;
+    if (VecMath::Cross(d, Vec3::up).z < 0.f) angle = -angle;
     Transform& arrow = pointerRectTransform->transform();
     arrow.SetLocalEulerAngles({0.f, 0.f, -angle});
 

@@ -1,10 +1,11 @@
 #include "enemies/TargetPointerLink.h"
+#include "level/Room.h"
 
 #include "core/GameData.h"
 #include "level/RoomControll.h"
 
 GameObject* CreateTargetPointer(GameObject& target, ArrowSpecial arrowSpecial) {
-    RoomControll* room = GameData::ins ? GameData::ins->roomControll.get() : nullptr;
+    RoomControll* room = Room();
     if (!room) {
         Debug::Log("No room controller: no target pointer for \"" + target.name + "\"");
         return nullptr;

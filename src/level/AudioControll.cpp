@@ -1,6 +1,6 @@
 #include "level/AudioControll.h"
 
-#include "analytics/AmplitudeManager.h"
+#include "contracts/AmplitudeManager.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/storage/Settings.h"
@@ -25,7 +25,7 @@ void AudioControll::UpdateVibration() {
 void AudioControll::OnEnebleVibration() {
     isAudio = !isAudio;
     const bool value = isAudio;
-    AmplitudeManager::Report("OnLevelSoundButton", [value](AmplitudeManager& a) { a.OnLevelSoundButton(value); });
+    AmplitudeManager::Instance->OnLevelSoundButton(value);
     PlayerPrefs::SetInt("Audio", isAudio ? 1 : 0);
     UpdateVibration();
 }

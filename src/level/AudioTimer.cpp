@@ -4,26 +4,32 @@
 
 #include "core/GameData.h"
 
-AudioTimer* AudioTimer::ins = nullptr;
-
 void AudioTimer::Awake() {
     duplicate_ = !ClaimFirstInstance(ins, this);
 }
 
 void AudioTimer::OnDestroy() {
-    if (ins == this) ins = nullptr;
+    ins.Release(this);
 }
 
 Ref<AudioSource> AudioTimer::Voice(int32_t numMonster) const {
     switch (numMonster) {
-        case 0: return audioClip_A;
-        case 1: return audioClip_Creature;
-        case 2: return audioClip_S;
-        case 3: return audioClip_Deer;
-        case 4: return audioClip_P;
-        case 5: return audioClip_Lizard;
-        case 6: return audioClip_Howler;
-        default: return {};
+        case 0:
+            return audioClip_A;
+        case 1:
+            return audioClip_Creature;
+        case 2:
+            return audioClip_S;
+        case 3:
+            return audioClip_Deer;
+        case 4:
+            return audioClip_P;
+        case 5:
+            return audioClip_Lizard;
+        case 6:
+            return audioClip_Howler;
+        default:
+            return {};
     }
 }
 
@@ -49,12 +55,10 @@ void AudioTimer::PlayDie(int32_t numMonster) {
 }
 
 void AudioTimer::PlayMonster() {
-    if (!GameData::ins) return;
     PlayVoice(GameData::ins->selectUnit);
 }
 
 void AudioTimer::PlayMonsterBoss() {
-    if (!GameData::ins) return;
     PlayVoice(BossMonster(GameData::ins->numBoss));
 }
 
@@ -65,16 +69,16 @@ void AudioTimer::PlayMonsterPvP(int32_t numMonster) {
 }
 
 void AudioTimer::PlayMonsterDie() {
-    if (!GameData::ins) return;
     PlayDie(GameData::ins->selectUnit);
 }
 
 void AudioTimer::PlayMonsterBossDie() {
-    if (!GameData::ins) return;
     PlayDie(BossMonster(GameData::ins->numBoss));
 }
 
-void AudioTimer::PlayMonsterPvPDie(int32_t numMonster) { PlayDie(numMonster); }
+void AudioTimer::PlayMonsterPvPDie(int32_t numMonster) {
+    PlayDie(numMonster);
+}
 
 void AudioTimer::PlayEnemy() {
     if (!isActiveAndEnabled()) return;

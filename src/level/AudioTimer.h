@@ -8,10 +8,12 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Core.h"
 
+#include <memory>
+
 class AudioTimer : public Component {
 public:
     // The first sound player made; later ones destroy themselves.
-    static AudioTimer* ins;
+    static inline ServiceRef<AudioTimer> ins;
 
     // A PvP bot's voice stays silent this long after the last one.
     static constexpr float PvPVoiceInterval = 5.f;
@@ -61,4 +63,10 @@ private:
     void PlayDie(int32_t numMonster);
     Routine PlayEnemyCry();
     bool duplicate_ = false;
+};
+
+// Without a sound player nothing is heard.
+template <>
+struct NullService<AudioTimer> {
+    static std::unique_ptr<AudioTimer> Make() { return std::make_unique<AudioTimer>(); }
 };

@@ -4,10 +4,8 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/storage/Settings.h"
 
-BackMusic* BackMusic::ins = nullptr;
-
 void BackMusic::Awake() {
-    if (ins && ins != this) {
+    if (ins && !ins.Is(this)) {
         // A second player must not silence the first one's music.
         duplicate_ = true;
         Destroy(&gameObject());
@@ -20,7 +18,7 @@ void BackMusic::Awake() {
 }
 
 void BackMusic::OnDestroy() {
-    if (ins == this) ins = nullptr;
+    ins.Release(this);
 }
 
 void BackMusic::Start() {
@@ -43,14 +41,22 @@ AudioMixer* BackMusic::Mixer() const {
 
 AudioClipPtr BackMusic::Theme(int32_t playerNum) const {
     switch (playerNum) {
-        case 0: return audioClip_A;
-        case 1: return audioClip_Creature;
-        case 2: return audioClip_S;
-        case 3: return audioClip_Deer;
-        case 4: return audioClip_P;
-        case 5: return audioClip_Lizard;
-        case 6: return audioClip_Howler;
-        default: return nullptr;
+        case 0:
+            return audioClip_A;
+        case 1:
+            return audioClip_Creature;
+        case 2:
+            return audioClip_S;
+        case 3:
+            return audioClip_Deer;
+        case 4:
+            return audioClip_P;
+        case 5:
+            return audioClip_Lizard;
+        case 6:
+            return audioClip_Howler;
+        default:
+            return nullptr;
     }
 }
 

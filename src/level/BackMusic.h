@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
@@ -13,7 +14,7 @@ class AudioMixer;
 class BackMusic : public Component {
 public:
     // The first music player made; later ones destroy themselves.
-    static BackMusic* ins;
+    static inline ServiceRef<BackMusic> ins;
     // The music fades in this long after start, once the saved sound setting is known.
     static constexpr float StartDelay = 0.1f;
 
@@ -42,4 +43,10 @@ private:
     Routine StartMusic();
     AudioMixer* Mixer() const;
     bool duplicate_ = false;
+};
+
+// Without a music player there is no music to change or mute.
+template <>
+struct NullService<BackMusic> {
+    static std::unique_ptr<BackMusic> Make() { return std::make_unique<BackMusic>(); }
 };

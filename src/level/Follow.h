@@ -29,5 +29,5 @@ public:
     void OnDisable() override;
 
 private:
-    Event<>::Token remoteToken_ = 0;
+    Subscription remoteSubscription_;
 };

@@ -50,9 +50,9 @@ int32_t GammaControll::SetCount() const {
 }
 
 void GammaControll::Start() {
-    const GameData* data = GameData::ins;
-    const bool selected = data && data->selectUnit >= 0 &&
-                          data->selectUnit < static_cast<int32_t>(data->playerUnits.size());
+    const GameData* data = &*GameData::ins;
+    const bool selected =
+        data->selectUnit >= 0 && data->selectUnit < static_cast<int32_t>(data->playerUnits.size());
     const int32_t level = selected ? data->GetLevelMonster() : 0;
     ApplyColorSet(level);
 }

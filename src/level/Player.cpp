@@ -1,11 +1,12 @@
 #include "level/Player.h"
+#include "level/Room.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "abilities/AbilityManager.h"
+#include "contracts/ActivAbility.h"
+#include "contracts/IEnemy.h"
 #include "core/GameData.h"
-#include "enemies/IEnemy.h"
 #include "level/AudioTimer.h"
 #include "level/RoomControll.h"
 #include "level/Vibrations.h"
@@ -14,12 +15,7 @@
 
 namespace {
 
-RoomControll* Room() {
-    return GameData::ins ? GameData::ins->roomControll.get() : nullptr;
-}
-
 const PlayerUnit* SelectedUnit() {
-    if (!GameData::ins) return nullptr;
     const auto& units = GameData::ins->playerUnits;
     const int32_t n = GameData::ins->selectUnit;
     if (n < 0 || n >= static_cast<int32_t>(units.size())) return nullptr;
@@ -27,7 +23,7 @@ const PlayerUnit* SelectedUnit() {
 }
 
 ActivAbility LevelAbility() {
-    if (GameData::ins && GameData::ins->ability) return GameData::ins->ability->activAbility;
+    if (GameData::ins->ability) return GameData::ins->ability->activAbility;
     return {};
 }
 
@@ -41,7 +37,7 @@ Quaternion YawTowards(const Vector3& from, const Vector3& to) {
 }  // namespace
 
 int32_t Player::MaxHealth() const {
-    const int32_t startHp = GameData::ins ? GameData::ins->startHPMonster : 1;
+    const int32_t startHp = GameData::ins->startHPMonster;
     const PlayerUnit* unit = SelectedUnit();
     return startHp + (unit ? unit->health_level : 0) + LevelAbility().upHealth + upHp;
 }
@@ -60,17 +56,13 @@ void Player::UpdateAbility() {
 }
 
 void Player::Awake() {
-    if (GameData::ins) {
-        GameData::ins->player = this;
-    } else {
-        Debug::LogWarning("Player: no game controller to register with");
-    }
+    GameData::ins->player = this;
     if (!_rigidbody) _rigidbody = GetComponent<Rigidbody>();
     if (!capsuleCollider) capsuleCollider = GetComponent<CapsuleCollider>();
 }
 
 void Player::OnDestroy() {
-    if (GameData::ins && GameData::ins->player.get() == this) GameData::ins->player.reset();
+    if (GameData::ins->player.get() == this) GameData::ins->player.reset();
 }
 
 void Player::Start() {
@@ -100,11 +92,7 @@ Routine Player::SavePositionRoutine() {
 Routine Player::VoiceRoutine() {
     for (;;) {
         co_await WaitForSeconds(VoiceInterval);
-        if (AudioTimer::ins) {
-            AudioTimer::ins->PlayMonster();
-        } else {
-            Debug::Log("Player: no sound player for the monster's voice");
-        }
+        AudioTimer::ins->PlayMonster();
     }
 }
 

@@ -1,6 +1,7 @@
 #include "level/PlayerJoystick.h"
+#include "level/Room.h"
 
-#include "abilities/AbilityManager.h"
+#include "contracts/ActivAbility.h"
 #include "core/GameData.h"
 #include "level/RoomControll.h"
 #include "platform/anim/Animator.h"
@@ -10,13 +11,12 @@
 float PlayerJoystick::CalculateSpeed() const {
     int32_t speedLevel = 0;
     float upSpeed = 0.f;
-    if (GameData::ins) {
-        const auto& units = GameData::ins->playerUnits;
-        const int32_t n = GameData::ins->selectUnit;
-        if (n >= 0 && n < static_cast<int32_t>(units.size()))
-            speedLevel = units[static_cast<size_t>(n)].speed_level;
-        if (GameData::ins->ability) upSpeed = GameData::ins->ability->activAbility.upSpeed;
-    }
+    const auto& units = GameData::ins->playerUnits;
+    const int32_t n = GameData::ins->selectUnit;
+    if (n >= 0 && n < static_cast<int32_t>(units.size()))
+        speedLevel = units[static_cast<size_t>(n)].speed_level;
+    if (const IAbilityManager* ability = GameData::ins->ability.get())
+        upSpeed = ability->activAbility.upSpeed;
     return speed * (1.f + 0.01f * static_cast<float>(speedLevel)) * (1.f + upSpeed);
 }
 
@@ -33,7 +33,7 @@ void PlayerJoystick::Start() {
 
 void PlayerJoystick::FixedUpdate() {
     _CalculateSpeed = CalculateSpeed();
-    RoomControll* room = GameData::ins ? GameData::ins->roomControll.get() : nullptr;
+    RoomControll* room = Room();
     // While play is over nothing moves or holds the monster: one that went through a hole keeps falling.
     if (room && room->isGameOver) {
         if (animator) animator->SetBool("Move", false);

@@ -2,39 +2,29 @@
 
 #include <algorithm>
 
-#include "abilities/AbilityControll.h"
-#include "abilities/AbilityManager.h"
-#include "ads/AdsManager.h"
-#include "analytics/AmplitudeManager.h"
+#include "contracts/ActivAbility.h"
+#include "contracts/AmplitudeManager.h"
+#include "contracts/GameReviewManager.h"
+#include "contracts/IAdsFacade.h"
+#include "contracts/IEnemy.h"
+#include "contracts/IHeartHealth.h"
+#include "contracts/RemoteConfig.h"
 #include "core/GameData.h"
 #include "core/PauseGame.h"
-#include "enemies/HeartHealth.h"
-#include "enemies/IEnemy.h"
 #include "level/AudioTimer.h"
 #include "level/BackMusic.h"
 #include "level/Player.h"
-#include "offers/RemoteConfigManager.h"
 #include "platform/physics/Collider.h"
 #include "platform/sdk/AdMediationEvents.h"
-#include "platform/storage/Settings.h"
-#include "services/GameReviewManager.h"
 
 namespace {
 
 void MuteMusic(bool mute) {
-    if (BackMusic::ins) {
-        BackMusic::ins->Mute(mute);
-    } else {
-        Debug::Log("RoomControll: no background music to mute");
-    }
+    BackMusic::ins->Mute(mute);
 }
 
 void MuteVoices(bool mute) {
-    if (PauseGame::ins) {
-        PauseGame::ins->MuteSound(mute);
-    } else {
-        Debug::Log("RoomControll: no pause controller to mute the voices");
-    }
+    PauseGame::ins->MuteSound(mute);
 }
 
 // Brings a panel to the front of its siblings and shows it; a panel the scene did not set is skipped.
@@ -67,8 +57,7 @@ IEnemy* Nearest(const std::vector<Ref<IEnemy>>& list, const Vector3& from, float
 }  // namespace
 
 int32_t RoomControll::countGhost() const {
-    const RoomControll* room =
-        (GameData::ins && GameData::ins->roomControll) ? GameData::ins->roomControll.get() : this;
+    const RoomControll* room = GameData::ins->roomControll ? GameData::ins->roomControll.get() : this;
     return maxCountGhost - static_cast<int32_t>(room->enemies.size());
 }
 
@@ -77,31 +66,25 @@ int32_t RoomControll::CounterCLAIM() const {
 }
 
 void RoomControll::Awake() {
-    if (GameData::ins) {
-        GameData::ins->roomControll = this;
-    } else {
-        Debug::LogWarning("RoomControll: no game controller to register with");
-    }
+    GameData::ins->roomControll = this;
 }
 
 void RoomControll::OnEnable() {
-    hiddenToken_ = AdMediationEvents::OnInterstitialHiddenEvent.Subscribe(
+    AdMediationEvents& ads = AdMediationEvents::Current();
+    adSubscriptions_[0] = ads.OnInterstitialHiddenEvent.Subscribe(
         [this](const std::string&, const AdInfo&) { OnInterstitialHidden(); });
-    loadFailedToken_ = AdMediationEvents::OnInterstitialLoadFailedEvent.Subscribe(
+    adSubscriptions_[1] = ads.OnInterstitialLoadFailedEvent.Subscribe(
         [this](const std::string&, const AdErrorInfo&) { OnInterstitialFailed(); });
-    displayFailedToken_ = AdMediationEvents::OnInterstitialAdFailedToDisplayEvent.Subscribe(
+    adSubscriptions_[2] = ads.OnInterstitialAdFailedToDisplayEvent.Subscribe(
         [this](const std::string&, const AdErrorInfo&, const AdInfo&) { OnInterstitialFailed(); });
 }
 
 void RoomControll::OnDisable() {
-    AdMediationEvents::OnInterstitialHiddenEvent.Unsubscribe(hiddenToken_);
-    AdMediationEvents::OnInterstitialLoadFailedEvent.Unsubscribe(loadFailedToken_);
-    AdMediationEvents::OnInterstitialAdFailedToDisplayEvent.Unsubscribe(displayFailedToken_);
-    hiddenToken_ = loadFailedToken_ = displayFailedToken_ = 0;
+    for (Subscription& s : adSubscriptions_) s.Reset();
 }
 
 void RoomControll::OnDestroy() {
-    if (GameData::ins && GameData::ins->roomControll.get() == this) GameData::ins->roomControll.reset();
+    if (GameData::ins->roomControll.get() == this) GameData::ins->roomControll.reset();
 }
 
 void RoomControll::Start() {
@@ -138,7 +121,7 @@ void RoomControll::ActivateEnemy() {
     const std::vector<Ref<GameObject>> hearts = heartHealth;
     for (const auto& ref : hearts) {
         if (!ref) continue;
-        if (auto* heart = ref->GetComponent<HeartHealth>()) heart->Activate();
+        if (auto* heart = ref->GetComponent<IHeartHealth>()) heart->Activate();
     }
     isActive = true;
 }
@@ -173,7 +156,7 @@ Transform* RoomControll::GetEnemy(const Vector3& _position) {
 }
 
 Transform* RoomControll::GetEnemy() {
-    Player* player = GameData::ins ? GameData::ins->player.get() : nullptr;
+    Player* player = GameData::ins->player.get();
     if (!player) return nullptr;
     float distance = 0.f;
     IEnemy* e = Nearest(enemies, player->transform().position(), &distance);
@@ -217,21 +200,17 @@ void RoomControll::EndRoom() {
     if (isGameOver || isWinOver) return;
     isWinOver = true;
     if (gameOverUI) gameOverUI->SetActive(false);
-    AmplitudeManager::Report("OnLevelFinished", [](AmplitudeManager& a) { a.OnLevelFinished(); });
+    AmplitudeManager::Instance->OnLevelFinished();
     if (confity) confity->SetActive(true);
-    if (GameData::ins && GameData::ins->countCloseLevels == 4) isShowRequestStoreReview = true;
+    if (GameData::ins->countCloseLevels == 4) isShowRequestStoreReview = true;
     if (!isShowRequestStoreReview) {
         AfterShowReview();
         return;
     }
-    if (GameReviewManager::ins) {
-        Ref<RoomControll> self(this);
-        GameReviewManager::ins->ShowReviewPopup([self] {
-            if (self) self->AfterShowReview();
-        });
-    } else {
-        Debug::Log("RoomControll: no review prompt; waiting as if it were shown");
-    }
+    Ref<RoomControll> self(this);
+    GameReviewManager::ins->ShowReviewPopup([self] {
+        if (self) self->AfterShowReview();
+    });
     // The store never reports whether it showed the dialog; this wait alone moves on.
     StartRoutine(ReviewWait());
 }
@@ -244,39 +223,29 @@ Routine RoomControll::ReviewWait() {
 void RoomControll::AfterShowReview() {
     // Once per won level, whether the review prompt or its timer comes first.
     if (!isWinOver || isGameOver) return;
-    const int32_t closed = GameData::ins ? GameData::ins->countCloseLevels : 0;
-    int32_t firstInter = 0;
-    if (RemoteConfigManager::Instance) {
-        firstInter = RemoteConfigManager::Instance->FirstInterLevel;
-    } else {
-        Debug::Log("RoomControll: no remote configuration; first interstitial level 0");
-    }
-    const bool hasSource = AdsManager::Instance && AdsManager::Instance->Source();
-    if (isShowInterstitial && hasSource && GameData::ins && GameData::ins->IsInterstitialReady() &&
+    const int32_t closed = GameData::ins->countCloseLevels;
+    const int32_t firstInter = IRemoteConfig::Instance->FirstInterLevel;
+    if (isShowInterstitial && IAdsFacade::Instance->HasSource() && GameData::ins->IsInterstitialReady() &&
         closed >= firstInter) {
         awaitingInterstitial_ = true;
         StartRoutine(ShowInterstitial());
     } else {
         StartRoutine(ShowWinLevel(0.5f));
     }
-    AbilityManager* ability = GameData::ins ? GameData::ins->ability.get() : nullptr;
-    if (ability && ability->abilityControll) {
-        ability->abilityControll->Deactivate();
-    } else {
-        Debug::Log("RoomControll: no level ability to deactivate");
-    }
+    IAbilityManager* ability = GameData::ins->ability.get();
+    if (ability && ability->abilityControll) ability->abilityControll->Deactivate();
     isGameOver = true;
 }
 
 Routine RoomControll::ShowInterstitial() {
     co_await WaitForSeconds(isBossLevel ? 1.0f : 0.5f);
-    if (GameData::ins) GameData::ins->OpenInterstitialAd(WinInterstitialPlacement);
+    GameData::ins->OpenInterstitialAd(WinInterstitialPlacement);
 }
 
 void RoomControll::OnInterstitialHidden() {
     if (!isWinOver || !awaitingInterstitial_) return;
     awaitingInterstitial_ = false;
-    AmplitudeManager::Report("Inter_Completed", [](AmplitudeManager& a) { a.Inter_Completed(); });
+    AmplitudeManager::Instance->Inter_Completed();
     StartRoutine(ShowWinLevel(0.5f));
 }
 
@@ -292,7 +261,7 @@ void RoomControll::ShowWinPopup() {
 
 Routine RoomControll::ShowWinLevel(float timer) {
     co_await WaitForSeconds(timer);
-    AmplitudeManager::Report("OnLevelComplete", [](AmplitudeManager& a) { a.OnLevelComplete(); });
+    AmplitudeManager::Instance->OnLevelComplete();
     ShowPanel(WinLevel, "win");
     MuteVoices(true);
 }
@@ -302,11 +271,7 @@ void RoomControll::GameOver(const std::string& problemName) {
     lostTo = problemName;
     MuteMusic(true);
     StartRoutine(ShowGameOver(problemName));
-    if (AudioTimer::ins) {
-        AudioTimer::ins->PlayMonsterDie();
-    } else {
-        Debug::Log("RoomControll: no sound player for the monster's death");
-    }
+    AudioTimer::ins->PlayMonsterDie();
     isGameOver = true;
 }
 
@@ -315,13 +280,12 @@ Routine RoomControll::ShowGameOver(std::string problemName) {
     // Won meanwhile, or already revived: no fail panel.
     if (isWinOver || !isGameOver) co_return;
     ShowPanel(gameOverUI, "fail");
-    AmplitudeManager::Report("OnLevelFailed",
-                             [&problemName](AmplitudeManager& a) { a.OnLevelFailed(problemName); });
+    AmplitudeManager::Instance->OnLevelFailed(problemName);
     MuteVoices(true);
 }
 
 void RoomControll::Revive() {
-    if (Player* player = GameData::ins ? GameData::ins->player.get() : nullptr) {
+    if (Player* player = GameData::ins->player.get()) {
         player->Revive();
     } else {
         Debug::LogWarning("RoomControll: no player monster to revive");
@@ -338,13 +302,7 @@ void RoomControll::AddCoin() {
 }
 
 void RoomControll::AddCoin(int32_t count) {
-    if (!GameData::ins) {
-        Debug::LogWarning("RoomControll: no game controller to pay " + std::to_string(count) + " coins to");
-        return;
-    }
-    GameData::ins->coins += count;
-    if (!PlayerPrefs::SetInt("Coins", GameData::ins->coins))
-        Debug::LogError("RoomControll: could not save \"Coins\" = " + std::to_string(GameData::ins->coins));
+    GameData::ins->AddCoins(count);
 }
 
 void RoomControll::AddKill(const std::string& name, const SpriteRef& flag) {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "enemies/PlayerInfo.h"
+#include "contracts/PlayerInfo.h"
 #include "platform/core/Core.h"
 #include "platform/ui/Texture.h"
 
@@ -109,9 +109,8 @@ private:
     void OnInterstitialFailed();
     void AddKill(const std::string& name, const SpriteRef& flag);
 
-    int hiddenToken_ = 0;
-    int loadFailedToken_ = 0;
-    int displayFailedToken_ = 0;
+    // Interstitial hidden, load failed, display failed.
+    Subscription adSubscriptions_[3];
     bool scanned_ = false;
     // The win sequence asked for an interstitial and waits for its closing or failure;
     // stray interstitial events at other times must not open the win panel again.

@@ -1,6 +1,6 @@
 #include "level/Vibrations.h"
 
-#include "analytics/AmplitudeManager.h"
+#include "contracts/AmplitudeManager.h"
 #include "platform/sdk/Haptics.h"
 #include "platform/storage/Settings.h"
 #include "platform/ui/Image.h"
@@ -18,12 +18,14 @@ void Vibrations::UpdateVibration() {
 void Vibrations::OnEnebleVibration() {
     isVibration = !isVibration;
     const bool value = isVibration;
-    AmplitudeManager::Report("OnLevelVibroButton", [value](AmplitudeManager& a) { a.OnLevelVibroButton(value); });
+    AmplitudeManager::Instance->OnLevelVibroButton(value);
     PlayerPrefs::SetInt("Vibration", isVibration ? 1 : 0);
     UpdateVibration();
 }
 
-void Vibrations::Draw() { Haptics::PlayHeavyImpact(); }
+void Vibrations::Draw() {
+    Haptics::PlayHeavyImpact();
+}
 
 void Vibrations::Burn(float time) {
     if (!isActiveAndEnabled()) return;
@@ -40,6 +42,10 @@ Routine Vibrations::BurnRoutine(float time) {
     }
 }
 
-void Vibrations::Stop() { Haptics::StopAllHaptics(); }
+void Vibrations::Stop() {
+    Haptics::StopAllHaptics();
+}
 
-void Vibrations::Test() { Haptics::Vibrate(); }
+void Vibrations::Test() {
+    Haptics::Vibrate();
+}

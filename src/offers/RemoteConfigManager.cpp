@@ -5,9 +5,6 @@
 
 #include "platform/sdk/GameAnalyticsRemoteConfig.h"
 
-RemoteConfigManager* RemoteConfigManager::Instance = nullptr;
-Event<> RemoteConfigManager::RemoteConfigRecieved;
-
 namespace {
 // The defaults the service answers with when it has no value for a key.
 constexpr const char* kFirstInterDefault = "default";
@@ -38,7 +35,8 @@ void RemoteConfigManager::Awake() {
 void RemoteConfigManager::OnEnable() {
     if (duplicate_ || subscribedTo_) return;
     subscribedTo_ = &GameAnalyticsRemoteConfig::Current();
-    updateToken_ = subscribedTo_->OnRemoteConfigsUpdated.Subscribe([this] { UpdateRemoteConfigsValues(); });
+    updateSubscription_ =
+        subscribedTo_->OnRemoteConfigsUpdated.Subscribe([this] { UpdateRemoteConfigsValues(); });
 }
 
 void RemoteConfigManager::Start() {
@@ -50,13 +48,12 @@ void RemoteConfigManager::Start() {
 
 void RemoteConfigManager::OnDisable() {
     if (!subscribedTo_) return;
-    subscribedTo_->OnRemoteConfigsUpdated.Unsubscribe(updateToken_);
+    updateSubscription_.Reset();
     subscribedTo_ = nullptr;
-    updateToken_ = 0;
 }
 
 void RemoteConfigManager::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
+    Instance.Release(this);
 }
 
 void RemoteConfigManager::UpdateRemoteConfigsValues() {

@@ -6,27 +6,19 @@
 #include <cstdint>
 #include <string>
 
-#include "offers/PVPArenaMode.h"
+#include "contracts/RemoteConfig.h"
 #include "platform/core/Core.h"
 
 class IGameAnalyticsRemoteConfig;
 
-class RemoteConfigManager : public Component {
+class RemoteConfigManager : public Component, public IRemoteConfig {
 public:
-    // The first manager created; later ones destroy themselves.
-    static RemoteConfigManager* Instance;
-    // Raised after every taking of values (static: subscribers need not wait for Instance).
-    static Event<> RemoteConfigRecieved;
+    // Instance: the first manager created; later ones destroy themselves.
 
     static constexpr const char* FirstInterKey = "first_inter";
     static constexpr const char* CameraKey = "camera";
     static constexpr const char* PvpArenaKey = "pvp_arena";
 
-    // Completed levels from which on an interstitial may follow a won level.
-    int32_t FirstInterLevel = 0;
-    // "low" or "high".
-    std::string CameraPos = "high";
-    PVPArenaMode PvpArenaMode = PVPArenaMode::None;
     bool _remoteConfigSaved = false;
 
     // Reads the three keys now, converts them, and raises RemoteConfigRecieved.
@@ -49,5 +41,5 @@ public:
 private:
     bool duplicate_ = false;
     IGameAnalyticsRemoteConfig* subscribedTo_ = nullptr;
-    Event<>::Token updateToken_ = 0;
+    Subscription updateSubscription_;
 };

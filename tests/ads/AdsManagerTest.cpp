@@ -94,13 +94,13 @@ TEST_F(AdsManagerTest, DisabledFacadeIgnoresInitialisation) {
 TEST_F(AdsManagerTest, NewestFacadeOverwritesInstanceAndOlderStays) {
     Ref<AdsManager> first = MakeFacade({}, {});
     AdsManager* second = MakeFacade({}, {});
-    EXPECT_EQ(AdsManager::Instance, second);
+    EXPECT_EQ(AdsManager::Instance.get(), second);
     engine.StepFrames(1);
     EXPECT_TRUE(first) << "no duplicate check destroys the older facade";
 
     Destroy(&second->gameObject());
     engine.StepFrames(1);
-    EXPECT_EQ(AdsManager::Instance, nullptr) << "a destroyed facade is not left behind as Instance";
+    EXPECT_EQ(AdsManager::Instance.get(), nullptr) << "a destroyed facade is not left behind as Instance";
 }
 
 TEST_F(AdsManagerTest, FacadeWithoutSourceLogsOnceAndDoesNothing) {

@@ -24,9 +24,9 @@ protected:
     RewardedVideoLauncher* MakeLauncher(const std::string& placement) {
         auto* l = GameObject::Create("Button")->AddComponent<RewardedVideoLauncher>();
         l->placement = placement;
-        l->onSuccess.Subscribe([this] { reactions.push_back("success"); });
-        l->onFailure.Subscribe([this] { reactions.push_back("failure"); });
-        l->onCancellation.Subscribe([this] { reactions.push_back("cancellation"); });
+        l->onSuccess.AddListener([this] { reactions.push_back("success"); });
+        l->onFailure.AddListener([this] { reactions.push_back("failure"); });
+        l->onCancellation.AddListener([this] { reactions.push_back("cancellation"); });
         return l;
     }
 
@@ -79,14 +79,15 @@ TEST_F(RewardedVideoLauncherTest, NothingLoadedFailsBeforeLaunchReturns) {
     EXPECT_EQ(reactions, std::vector<std::string>{"failure"});
 }
 
-TEST_F(RewardedVideoLauncherTest, NoFacadeFailsAtOnceWithAWarning) {
+TEST_F(RewardedVideoLauncherTest, NoFacadeFailsAtOnceAndSaysSoOnce) {
     LogCapture log;
     Destroy(&source->gameObject());
     engine.StepFrames(1);
-    ASSERT_EQ(AdsManager::Instance, nullptr);
+    ASSERT_EQ(AdsManager::Instance.get(), nullptr);
     MakeLauncher("coinOffer")->Launch();
-    EXPECT_EQ(reactions, std::vector<std::string>{"failure"});
-    EXPECT_TRUE(log.Contains(LogLevel::Warning, "coinOffer"));
+    MakeLauncher("coinOffer")->Launch();
+    EXPECT_EQ(reactions, (std::vector<std::string>{"failure", "failure"}));
+    EXPECT_EQ(log.Count("no IAdsFacade registered"), 1);
 }
 
 TEST_F(RewardedVideoLauncherTest, LauncherDestroyedBeforeTheAnswerIsLeftAlone) {

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "ads/IAdsSource.h"
+#include "contracts/IAdsSource.h"
 
 class TestAdsSource : public IAdsSource {
 public:

@@ -49,17 +49,18 @@ TEST_F(PauseGameTest, PauseFreezesAndSilencesResumeFollowsTheAudioSetting) {
 
 TEST_F(PauseGameTest, AdClosingEventsResumeWhileEnabled) {
     pause->Pause(true);
-    AdMediationEvents::OnRewardedAdReceivedRewardEvent.Raise("unit", AdInfo{});
+    AdMediationEvents::Current().OnRewardedAdReceivedRewardEvent.Raise("unit", AdInfo{});
     EXPECT_EQ(Time::timeScale, 1.f);
-    AdMediationEvents::OnRewardedAdHiddenEvent.Raise("unit", AdInfo{});  // a second resume changes nothing
+    AdMediationEvents::Current().OnRewardedAdHiddenEvent.Raise("unit",
+                                                               AdInfo{});  // a second resume changes nothing
     EXPECT_EQ(Time::timeScale, 1.f);
     pause->Pause(true);
-    AdMediationEvents::OnInterstitialLoadFailedEvent.Raise("unit", AdErrorInfo{});
+    AdMediationEvents::Current().OnInterstitialLoadFailedEvent.Raise("unit", AdErrorInfo{});
     EXPECT_EQ(Time::timeScale, 1.f);
 
     pause->SetEnabled(false);
     pause->Pause(true);
-    AdMediationEvents::OnInterstitialHiddenEvent.Raise("unit", AdInfo{});
+    AdMediationEvents::Current().OnInterstitialHiddenEvent.Raise("unit", AdInfo{});
     EXPECT_EQ(Time::timeScale, 0.f) << "a disabled controller no longer listens";
     Time::timeScale = 1.f;
 }

@@ -1,7 +1,7 @@
 // The opponent contract's base: what an IEnemy does without any kind's overrides.
 #include <gtest/gtest.h>
 
-#include "enemies/IEnemy.h"
+#include "contracts/IEnemy.h"
 #include "platform/core/Core.h"
 
 namespace {

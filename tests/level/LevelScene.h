@@ -8,16 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "abilities/AbilityControll.h"
 #include "abilities/AbilityManager.h"
 #include "ads/AdsManager.h"
-#include "ads/AppLovinMaxBehaviour.h"
-#include "analytics/AmplitudeManager.h"
-#include "enemies/IEnemy.h"
+#include "contracts/AbilityControll.h"
+#include "contracts/AmplitudeManager.h"
+#include "contracts/AppLovinMaxBehaviour.h"
+#include "contracts/GameReviewManager.h"
+#include "contracts/IEnemy.h"
 #include "level/Player.h"
 #include "level/RoomControll.h"
 #include "platform/sdk/AdMediationEvents.h"
-#include "services/GameReviewManager.h"
 #include "support/GameFixture.h"
 
 namespace level_test {

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "LevelScene.h"
+#include "level/GameSounds.h"
 #include "level/Player.h"
 #include "level/PlayerJoystick.h"
 #include "level/Vibrations.h"
 #include "platform/anim/Animator.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/physics/Physics.h"
 #include "platform/sdk/Haptics.h"
 #include "platform/ui/FloatingJoystick.h"
@@ -391,14 +393,22 @@ TEST_F(PlayerTest, BallAimsAtTheNearestOpponentAFrameLater) {
 }
 
 TEST_F(PlayerTest, VoiceEveryTenSeconds) {
-    LogCapture log;
-    const char* voice = "no sound player for the monster's voice";
+    AudioSystem& audio = engine->GetSystem<AudioSystem>();
+    BuildSoundPlayers(audio.mixer());
+    const std::string voice = "Voice_" + GameSounds::MonsterSuffix(game->selectUnit);
+    auto sounding = [&] {
+        for (const auto& v : audio.playing())
+            if (v.clip == voice) return true;
+        return false;
+    };
     Run(9.9);
-    EXPECT_EQ(log.Count(voice), 0);
+    EXPECT_FALSE(sounding());
     Run(0.2);
-    EXPECT_EQ(log.Count(voice), 1);
-    Run(10.0);
-    EXPECT_EQ(log.Count(voice), 2);
+    EXPECT_TRUE(sounding()) << "the selected monster speaks at ten seconds";
+    Run(3.0);
+    EXPECT_FALSE(sounding());
+    Run(7.0);
+    EXPECT_TRUE(sounding()) << "and again ten seconds later";
 }
 
 TEST_F(PlayerTest, NoMovementWhilePlayIsOver) {

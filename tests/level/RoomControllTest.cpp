@@ -308,7 +308,7 @@ TEST_P(WinSequenceTest, WaitsBeforeTheWinPanel) {
         EXPECT_EQ(source->shown[0].first, "BeforeDebriefInterstitial");
         Run(2.0);
         EXPECT_FALSE(room->WinLevel->activeSelf()) << "the panel waits for the interstitial to close";
-        AdMediationEvents::OnInterstitialHiddenEvent.Raise("unit", AdInfo{});
+        AdMediationEvents::Current().OnInterstitialHiddenEvent.Raise("unit", AdInfo{});
         EXPECT_EQ(catalogue->Count("Inter_Completed"), 1);
         const double panelAfter = TimeUntil([&] { return room->WinLevel->activeSelf(); });
         EXPECT_NEAR(panelAfter, 0.5, 1.5 / 60);
@@ -347,8 +347,8 @@ TEST_F(RoomControllTest, InterstitialFailureStillOpensThePanelAndStrayEventsAreI
     MakeEnemy({5, 0, 0}, 1);
     Frame();
     // Outside a won level the events change nothing.
-    AdMediationEvents::OnInterstitialHiddenEvent.Raise("unit", AdInfo{});
-    AdMediationEvents::OnInterstitialLoadFailedEvent.Raise("unit", AdErrorInfo{});
+    AdMediationEvents::Current().OnInterstitialHiddenEvent.Raise("unit", AdInfo{});
+    AdMediationEvents::Current().OnInterstitialLoadFailedEvent.Raise("unit", AdErrorInfo{});
     Run(1.0);
     EXPECT_FALSE(room->WinLevel->activeSelf());
     EXPECT_EQ(catalogue->Count("Inter_Completed"), 0);
@@ -358,12 +358,12 @@ TEST_F(RoomControllTest, InterstitialFailureStillOpensThePanelAndStrayEventsAreI
     ASSERT_TRUE(room->isWinOver);
     Run(1.0);
     ASSERT_EQ(source->shown.size(), 1u);
-    AdMediationEvents::OnInterstitialAdFailedToDisplayEvent.Raise("unit", AdErrorInfo{}, AdInfo{});
+    AdMediationEvents::Current().OnInterstitialAdFailedToDisplayEvent.Raise("unit", AdErrorInfo{}, AdInfo{});
     Run(0.6);
     EXPECT_TRUE(room->WinLevel->activeSelf());
     EXPECT_EQ(catalogue->Count("Inter_Completed"), 0);
     // A later load failure (the source preloading the next ad) does not show the panel again.
-    AdMediationEvents::OnInterstitialLoadFailedEvent.Raise("unit", AdErrorInfo{});
+    AdMediationEvents::Current().OnInterstitialLoadFailedEvent.Raise("unit", AdErrorInfo{});
     Run(1.0);
     EXPECT_EQ(catalogue->Count("OnLevelComplete"), 1);
 }

@@ -38,7 +38,7 @@ protected:
         token = RemoteConfigManager::RemoteConfigRecieved.Subscribe([this] { ++received; });
     }
     void TearDown() override {
-        RemoteConfigManager::RemoteConfigRecieved.Unsubscribe(token);
+        token.Reset();
         engine.reset();
         GameAnalyticsRemoteConfig::SetCurrent(nullptr);
     }
@@ -49,7 +49,7 @@ protected:
     FakeRemoteConfig remote;
     std::unique_ptr<Engine> engine = std::make_unique<Engine>();
     int received = 0;
-    Event<>::Token token = 0;
+    Subscription token;
 };
 
 TEST_F(RemoteConfigManagerTest, RemoteTextsBecomeSettings) {
@@ -126,7 +126,6 @@ TEST_F(RemoteConfigManagerTest, EveryNotificationRetakesAndTellsSubscribers) {
     remote.Deliver({{"pvp_arena", "reward"}});
     EXPECT_EQ(seen, PVPArenaMode::Reward) << "subscribers read the new values";
     EXPECT_EQ(received, 2);
-    RemoteConfigManager::RemoteConfigRecieved.Unsubscribe(t);
 }
 
 TEST_F(RemoteConfigManagerTest, DisabledManagerIgnoresNotifications) {

@@ -10,5 +10,6 @@
 #include "platform/core/Ref.h"
 #include "platform/core/Routine.h"
 #include "platform/core/Scene.h"
+#include "platform/core/Services.h"
 #include "platform/core/Singleton.h"
 #include "platform/core/Time.h"

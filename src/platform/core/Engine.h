@@ -9,6 +9,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Routine.h"
 #include "platform/core/Scene.h"
+#include "platform/core/Services.h"
 
 // A part of the engine layer that runs at fixed points of the frame (physics,
 // navigation, tweens, audio, rendering). Lower `order` runs first.
@@ -64,11 +65,16 @@ public:
     std::vector<Scene*> loadedScenes() const { return {active_.get(), persistent_.get()}; }
     // The scene new objects go into (the one being built during a load).
     Scene& targetScene() { return *active_; }
-    void RequestLoad(const std::string& name) { pendingLoad_ = name; hasPendingLoad_ = true; }
+    void RequestLoad(const std::string& name) {
+        pendingLoad_ = name;
+        hasPendingLoad_ = true;
+    }
     // Loads at once; for tests and start-up.
     bool LoadSceneNow(const std::string& name);
 
     RoutineScheduler& routines() { return routines_; }
+    // The run-long controllers of this engine (see Services.h).
+    Services& services() { return services_; }
     void SetApplicationPaused(bool paused);
     void RequestQuit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
@@ -99,6 +105,8 @@ private:
     void UnloadScene(Scene& scene);
 
     static Engine* current_;
+    // First member: destroyed last, after every scene (controllers unregister as they go).
+    Services services_;
     std::unique_ptr<Scene> persistent_;
     std::unique_ptr<Scene> active_;
     std::map<std::type_index, std::unique_ptr<EngineSystem>> systems_;

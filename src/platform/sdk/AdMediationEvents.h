@@ -1,9 +1,11 @@
 // Events the ad-mediation client raises on the main thread. The game's pause
-// controller resumes play on the closing and failure ones.
+// controller resumes play on the closing and failure ones. They belong to the running
+// engine, so a handler of one engine (a test, a restarted game) never hears another's.
 #pragma once
 
 #include <string>
 
+#include "platform/core/Engine.h"
 #include "platform/core/Event.h"
 
 struct AdInfo {
@@ -19,10 +21,14 @@ struct AdErrorInfo {
     std::string message;
 };
 
-struct AdMediationEvents {
-    static inline Event<const std::string&, const AdInfo&> OnInterstitialHiddenEvent;
-    static inline Event<const std::string&, const AdErrorInfo&> OnInterstitialLoadFailedEvent;
-    static inline Event<const std::string&, const AdErrorInfo&, const AdInfo&> OnInterstitialAdFailedToDisplayEvent;
-    static inline Event<const std::string&, const AdInfo&> OnRewardedAdHiddenEvent;
-    static inline Event<const std::string&, const AdInfo&> OnRewardedAdReceivedRewardEvent;
+class AdMediationEvents final : public EngineSystem {
+public:
+    // The running engine's events (made on first use).
+    static AdMediationEvents& Current() { return Engine::Current()->GetSystem<AdMediationEvents>(); }
+
+    Event<const std::string&, const AdInfo&> OnInterstitialHiddenEvent;
+    Event<const std::string&, const AdErrorInfo&> OnInterstitialLoadFailedEvent;
+    Event<const std::string&, const AdErrorInfo&, const AdInfo&> OnInterstitialAdFailedToDisplayEvent;
+    Event<const std::string&, const AdInfo&> OnRewardedAdHiddenEvent;
+    Event<const std::string&, const AdInfo&> OnRewardedAdReceivedRewardEvent;
 };

@@ -14,7 +14,8 @@ public:
 TEST(SceneTest, LoadSceneAtEndOfFrameKeepsRunLongObjects) {
     Engine engine;
     Counter::destroyed = 0;
-    SceneManager::RegisterScene("First", [](Scene&) { GameObject::Create("level")->AddComponent<Counter>(); });
+    SceneManager::RegisterScene("First",
+                                [](Scene&) { GameObject::Create("level")->AddComponent<Counter>(); });
     SceneManager::RegisterScene("Second", [](Scene&) { GameObject::Create("other"); });
     ASSERT_TRUE(engine.LoadSceneNow("First"));
     auto* keeper = GameObject::Create("keeper");
@@ -103,19 +104,65 @@ TEST(EventTest, SubscribeRaiseUnsubscribeAndRaiseDuringRaise) {
     Event<int> ev;
     ev.Raise(1);  // no subscriber: a no-op
     std::vector<int> got;
-    Event<int>::Token second = 0;
-    auto first = ev.Subscribe([&](int v) {
+    Subscription second;
+    Subscription added;
+    Subscription first = ev.Subscribe([&](int v) {
         got.push_back(v);
-        ev.Unsubscribe(second);  // removed during the raise: not called
-        ev.Subscribe([&](int w) { got.push_back(w * 100); });  // added during the raise: next time
+        second.Reset();                                                // removed during the raise: not called
+        added = ev.Subscribe([&](int w) { got.push_back(w * 100); });  // added during the raise: next time
     });
     second = ev.Subscribe([&](int v) { got.push_back(-v); });
     ev.Raise(2);
     EXPECT_EQ(got, (std::vector<int>{2}));
-    ev.Unsubscribe(first);
+    first.Reset();
     got.clear();
     ev.Raise(3);
     EXPECT_EQ(got, (std::vector<int>{300}));
+}
+
+// A subscription kept by a component ends with it; an event that goes first leaves the
+// subscription to end quietly; moving a subscription moves the handler's life with it.
+TEST(EventTest, SubscriptionsAreScoped) {
+    Event<> ev;
+    int heard = 0;
+    {
+        Subscription s = ev.Subscribe([&] { ++heard; });
+        ev.Raise();
+        EXPECT_TRUE(s.active());
+    }
+    ev.Raise();
+    EXPECT_EQ(heard, 1) << "the handler left with its subscription";
+    EXPECT_EQ(ev.count(), 0u);
+
+    Subscription moved;
+    {
+        Subscription s = ev.Subscribe([&] { ++heard; });
+        moved = std::move(s);
+        EXPECT_FALSE(s.active());
+    }
+    ev.Raise();
+    EXPECT_EQ(heard, 2) << "the moved-to subscription keeps the handler";
+
+    Subscription orphan;
+    {
+        Event<> shortLived;
+        orphan = shortLived.Subscribe([&] { ++heard; });
+        EXPECT_TRUE(orphan.active());
+    }
+    EXPECT_FALSE(orphan.active());
+    orphan.Reset();  // the event is gone: nothing to do, nothing to crash
+
+    // A handler may drop its own subscription, and destroy the event's owner, mid-raise.
+    auto owner = std::make_unique<Event<>>();
+    Subscription self;
+    self = owner->Subscribe([&] {
+        self.Reset();
+        owner.reset();
+        ++heard;
+    });
+    owner->Raise();
+    EXPECT_EQ(heard, 3);
+    EXPECT_EQ(owner, nullptr);
 }
 
 TEST(RandomTest, UnityRangesAndSeeding) {

@@ -122,7 +122,7 @@ TEST_F(WindowEventsTest, PressAndReleaseOverAButtonTapIt) {
     rt->SetSizeDelta({400.f, 200.f});
     buttonObj->AddComponent<Image>();
     int taps = 0;
-    buttonObj->AddComponent<Button>()->onClick.Subscribe([&] { ++taps; });
+    buttonObj->AddComponent<Button>()->onClick.AddListener([&] { ++taps; });
     engine->StepFrames(1);
     const Vector2 centre = rt->ScreenRect().center();
     const int x = static_cast<int>(centre.x), y = kHeight - static_cast<int>(centre.y);

@@ -39,7 +39,7 @@ protected:
     Engine engine;
     std::string path;
     int updates = 0;
-    Event<>::Token token = 0;
+    Subscription token;
 };
 
 TEST_F(RemoteConfigDesktopTest, ReadyWithTheFileValuesAfterTheFirstFrame) {

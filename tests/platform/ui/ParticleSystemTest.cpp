@@ -80,7 +80,7 @@ TEST_F(ParticleTest, PlayWithChildrenStartsTheWholeEffect) {
 TEST_F(ParticleTest, OneShotStopsEmittingAfterItsDurationAndEndsWithItsLastParticle) {
     ParticleSystem* ps = Effect("confetti", Def(1.f, false, 20.f, 0.5f));
     int stoppedCount = 0;
-    ps->stopped += [&] { ++stoppedCount; };
+    ps->stopped.AddListener([&] { ++stoppedCount; });
     ps->Play();
 
     engine.RunFor(0.9);
@@ -172,7 +172,7 @@ TEST_F(ParticleTest, ParticlesFlyOutAndFallInTheirSpace) {
 TEST_F(ParticleTest, StopWithClearEndsAtOnce) {
     ParticleSystem* ps = Effect("smoke", Def(2.f, true, 50.f, 3.f));
     int stoppedCount = 0;
-    ps->stopped += [&] { ++stoppedCount; };
+    ps->stopped.AddListener([&] { ++stoppedCount; });
     ps->Play();
     engine.RunFor(0.5);
     ASSERT_GT(ps->particleCount(), 0);

@@ -19,7 +19,7 @@ protected:
         controls_.push_back(std::make_unique<Control>(
             Control{rt->gameObject().AddComponent<Button>(), rt->gameObject().AddComponent<Image>()}));
         Control* c = controls_.back().get();
-        c->button->onClick += [c] { ++c->clicks; };
+        c->button->onClick.AddListener([c] { ++c->clicks; });
         return *c;
     }
 
@@ -223,7 +223,7 @@ TEST_F(TapTest, ToggleFlipsAndShowsItsCheckMark) {
     check->raycastTarget = false;
     toggle->graphic = check;
     std::vector<bool> heard;
-    toggle->onValueChanged += [&](bool on) { heard.push_back(on); };
+    toggle->onValueChanged.AddListener([&](bool on) { heard.push_back(on); });
 
     EXPECT_EQ(Tap({300, 300}), toggle);
     EXPECT_FALSE(toggle->isOn());

@@ -1,15 +1,16 @@
 // The game's event catalogue as the rest of the game calls it. The catalogue that
-// sends the events to the analytics services derives from this and sets Instance;
-// until one exists, callers skip the report with a debug line.
+// sends the events to the analytics services derives from this and registers as
+// Instance; until one exists, a quiet stand-in takes the reports and sends nothing.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "platform/core/Core.h"
 
 class AmplitudeManager : public Component {
 public:
-    static AmplitudeManager* Instance;
+    static inline ServiceRef<AmplitudeManager> Instance;
 
     virtual void OnLevelStarted() = 0;
     virtual void OnLevelRestarted() = 0;
@@ -23,14 +24,9 @@ public:
     // The sound or vibration switch was flipped; `value` is the new state.
     virtual void OnLevelSoundButton(bool value) = 0;
     virtual void OnLevelVibroButton(bool value) = 0;
+};
 
-    // Runs `report` on the catalogue when there is one, else logs that `eventName` was skipped.
-    template <typename Fn>
-    static void Report(const char* eventName, Fn&& report) {
-        if (Instance) {
-            report(*Instance);
-        } else {
-            Debug::Log(std::string("analytics: no event catalogue; ") + eventName + " not reported");
-        }
-    }
+template <>
+struct NullService<AmplitudeManager> {
+    static std::unique_ptr<AmplitudeManager> Make();
 };

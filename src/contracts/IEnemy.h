@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "enemies/PlayerInfo.h"
+#include "contracts/PlayerInfo.h"
 #include "platform/core/Core.h"
 
 class Rigidbody;

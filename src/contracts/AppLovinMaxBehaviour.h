@@ -2,7 +2,7 @@
 // tells the game controller whether an interstitial is loaded.
 #pragma once
 
-#include "ads/IAdsSource.h"
+#include "contracts/IAdsSource.h"
 
 class AppLovinMaxBehaviour : public IAdsSource {
 public:

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "ads/AdsTypes.h"
+#include "contracts/AdsTypes.h"
 #include "platform/core/Core.h"
 #include "platform/ui/Rect.h"
 

@@ -1,4 +1,4 @@
-#include "enemies/IEnemy.h"
+#include "contracts/IEnemy.h"
 
 void IEnemy::Damege(int32_t /*value*/, bool /*isPlayer*/, const std::string& /*nameKiller*/) {}
 

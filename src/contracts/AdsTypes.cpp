@@ -1,4 +1,4 @@
-#include "ads/AdsTypes.h"
+#include "contracts/AdsTypes.h"
 
 std::string ToString(RewardedVideoResult result) {
     switch (result) {

@@ -1,3 +1,0 @@
-#include "analytics/AmplitudeManager.h"
-
-AmplitudeManager* AmplitudeManager::Instance = nullptr;

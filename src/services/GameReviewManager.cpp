@@ -1,3 +1,0 @@
-#include "services/GameReviewManager.h"
-
-GameReviewManager* GameReviewManager::ins = nullptr;
