@@ -17,10 +17,10 @@
 #include "platform/render/RenderWorld.h"
 #include "platform/render/Texture2D.h"
 #include "platform/render/TrailRenderer.h"
+#include "platform/render/UIRenderer.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/ParticleSystem.h"
 #include "platform/ui/Screen.h"
-#include "platform/ui/UIRenderer.h"
 
 namespace {
 
