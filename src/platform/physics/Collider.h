@@ -4,6 +4,7 @@
 
 #include <span>
 
+#include "platform/core/Bounds.h"
 #include "platform/core/GameObject.h"
 
 class Rigidbody;
@@ -11,23 +12,6 @@ namespace physics_detail {
 struct ColliderRec;
 class WorldImpl;
 }  // namespace physics_detail
-
-// An axis-aligned box in world space.
-struct Bounds {
-    Vector3 center{0.f};
-    Vector3 extents{0.f};
-
-    Bounds() = default;
-    Bounds(const Vector3& c, const Vector3& size) : center(c), extents(size * 0.5f) {}
-
-    Vector3 size() const { return extents * 2.f; }
-    Vector3 min() const { return center - extents; }
-    Vector3 max() const { return center + extents; }
-    bool Contains(const Vector3& p) const;
-    bool Intersects(const Bounds& other) const;
-    void Encapsulate(const Vector3& p);
-    void Encapsulate(const Bounds& other);
-};
 
 struct ContactPoint {
     Vector3 point{0.f};

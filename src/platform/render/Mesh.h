@@ -11,9 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Bounds.h"
 #include "platform/core/Math.h"
-// Bounds: the axis-aligned box the physics layer defines; one type for both layers.
-#include "platform/physics/Collider.h"
 
 class Mesh;
 // Meshes are shared: many renderers draw one mesh. The primitives are never changed.

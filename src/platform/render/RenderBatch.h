@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/core/Bounds.h"
 #include "platform/core/Math.h"
-#include "platform/physics/Collider.h"
 
 class Mesh;
 struct UITexture;

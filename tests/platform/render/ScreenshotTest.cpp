@@ -16,7 +16,6 @@
 #include "enemies/OverlayPrefabs.h"
 #include "enemies/TargetPointer.h"
 #include "level/RoomControll.h"
-#include "platform/ui/FloatingJoystick.h"
 #include "platform/nav/NavMesh.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/GLRenderer.h"
@@ -24,8 +23,9 @@
 #include "platform/render/Screenshot.h"
 #include "platform/render/TextureGenerator.h"
 #include "platform/render/TrailRenderer.h"
+#include "platform/render/UIRenderer.h"
+#include "platform/ui/FloatingJoystick.h"
 #include "platform/ui/UI.h"
-#include "platform/ui/UIRenderer.h"
 #include "platform/window/Window.h"
 #include "support/GameFixture.h"
 #include "support/TestSupport.h"
@@ -657,7 +657,8 @@ protected:
 TEST_F(PlayScreenshotTest, FailPanelCoversTheRoomAfterTheMonsterWalksIntoWater) {
     content::LevelDef def;
     std::string error;
-    ASSERT_TRUE(content::ParseLevel("grid:\n#####\n#*e*#\n#~~~#\n#.P.#\n#####\n", "pool.txt", def, error)) << error;
+    ASSERT_TRUE(content::ParseLevel("grid:\n#####\n#*e*#\n#~~~#\n#.P.#\n#####\n", "pool.txt", def, error))
+        << error;
     SceneManager::RegisterScene("Pool", [&](Scene&) { content::BuildLevel(def); });
     ASSERT_TRUE(engine->LoadSceneNow("Pool"));
     engine->StepFrames(2);
@@ -674,7 +675,8 @@ TEST_F(PlayScreenshotTest, FailPanelCoversTheRoomAfterTheMonsterWalksIntoWater) 
     EXPECT_EQ(room->lostTo, "Water");
     ASSERT_TRUE(room->gameOverUI->activeSelf());
     Draw();
-    for (float y : {0.2f, 0.5f, 0.8f}) EXPECT_TRUE(Reddish(At(30.f, kHeight * y))) << "the fail panel at height " << y;
+    for (float y : {0.2f, 0.5f, 0.8f})
+        EXPECT_TRUE(Reddish(At(30.f, kHeight * y))) << "the fail panel at height " << y;
 }
 
 TEST_F(PlayScreenshotTest, EnemyBehindTheCameraGetsAnArrowAtTheMirroredEdge) {

@@ -1,4 +1,4 @@
-#include "platform/ui/UIRenderer.h"
+#include "platform/render/UIRenderer.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
