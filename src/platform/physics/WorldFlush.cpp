@@ -1,5 +1,5 @@
-// Keeping Bullet in line with the components: registration, binding colliders to their
-// bodies, shapes, settings, poses, pending forces, and the step itself.
+// The flush that brings Bullet up to date with the components: pairs of disabled colliders end,
+// then colliders (binding, shapes, layers, poses), bodies, riding triggers and joints sync in turn.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -76,8 +76,6 @@ std::unique_ptr<btCollisionShape> MakeShape(const ShapeParams& p, const Collider
 }
 
 }  // namespace
-
-// ---------------------------------------------------------------- flush
 
 void WorldImpl::Flush(FlushMode mode, float dt) {
     if (!delivering_ && !purgeList_.empty()) Purge();
