@@ -42,6 +42,9 @@ struct BodyRec;
 // What a btCollisionObject's user index says its user pointer is.
 enum ObjectKind : int { kNoObject = 0, kBodyObject = 1, kColliderObject = 2 };
 
+// Friction of every body and of every collider with an object of its own.
+constexpr float kFriction = 0.6f;
+
 struct ShapeParams {
     Collider::Shape type = Collider::Shape::Box;
     Vector3 center{0.f};

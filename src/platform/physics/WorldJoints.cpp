@@ -1,0 +1,78 @@
+// Joints: each joint's Bullet constraint, made against the poses its bodies have when
+// it is made, and dropped whenever either body leaves or re-enters the world.
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "platform/physics/PhysicsInternal.h"
+
+namespace physics_detail {
+
+void WorldImpl::RemoveJointConstraint(JointRec& j) {
+    if (!j.constraint) return;
+    world_->removeConstraint(j.constraint.get());
+    j.constraint.reset();
+    j.a = j.b = nullptr;
+}
+
+void WorldImpl::DropJointsOf(BodyRec& b) {
+    for (JointRec* j : joints_)
+        if (j->a == &b || j->b == &b) RemoveJointConstraint(*j);
+}
+
+void WorldImpl::SyncJoints() {
+    for (JointRec* j : joints_) {
+        Joint& comp = *j->comp;
+        if (!j->own) j->own = Ref<Rigidbody>(comp.GetComponent<Rigidbody>());
+        Rigidbody* own = j->own.get();
+        BodyRec* a = own && own->rec_ && own->rec_->inWorld ? own->rec_ : nullptr;
+        Rigidbody* other = comp.connectedBody.get();
+        BodyRec* b = other && other->rec_ && other->rec_->inWorld ? other->rec_ : nullptr;
+        bool valid = a && (!other || b) && a != b;
+        if (j->constraint &&
+            (!valid || a != j->a || b != j->b || a->generation != j->genA || (b && b->generation != j->genB)))
+            RemoveJointConstraint(*j);
+        if (!valid || j->constraint) continue;
+
+        // The joint holds the pose the bodies have now.
+        const btTransform& wa = a->body->getWorldTransform();
+        Vector3 worldAnchor = own->transform().TransformPoint(comp.anchor);
+        btTransform frameA;
+        frameA.setIdentity();
+        frameA.setOrigin(wa.inverse() * ToBt(worldAnchor));
+        if (comp.kind() == Joint::Kind::Character) {
+            auto& cj = static_cast<CharacterJoint&>(comp);
+            btVector3 x = ToBt(VecMath::Normalized(cj.axis));
+            if (x.length2() < 1e-8f) x = btVector3(1, 0, 0);
+            btVector3 y = ToBt(cj.swingAxis);
+            y -= x * x.dot(y);
+            if (y.length2() < 1e-8f) {
+                btVector3 unused;
+                btPlaneSpace1(x, y, unused);
+            }
+            y.normalize();
+            btVector3 z = x.cross(y);
+            frameA.setBasis(btMatrix3x3(x.x(), y.x(), z.x(), x.y(), y.y(), z.y(), x.z(), y.z(), z.z()));
+        }
+        btRigidBody& bodyB = b ? *b->body : btTypedConstraint::getFixedBody();
+        btTransform frameB = bodyB.getWorldTransform().inverse() * (wa * frameA);
+        if (comp.kind() == Joint::Kind::Character) {
+            auto& cj = static_cast<CharacterJoint&>(comp);
+            auto cone = std::make_unique<btConeTwistConstraint>(*a->body, bodyB, frameA, frameB);
+            float twist =
+                std::max(std::fabs(cj.lowTwistLimit), std::fabs(cj.highTwistLimit)) * Mathf::Deg2Rad;
+            cone->setLimit(std::fabs(cj.swing1Limit) * Mathf::Deg2Rad,
+                           std::fabs(cj.swing2Limit) * Mathf::Deg2Rad, twist);
+            j->constraint = std::move(cone);
+        } else {
+            j->constraint = std::make_unique<btFixedConstraint>(*a->body, bodyB, frameA, frameB);
+        }
+        world_->addConstraint(j->constraint.get(), !comp.enableCollision);
+        j->a = a;
+        j->b = b;
+        j->genA = a->generation;
+        j->genB = b ? b->generation : 0;
+    }
+}
+
+}  // namespace physics_detail
