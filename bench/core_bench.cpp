@@ -38,9 +38,9 @@ BENCHMARK(BM_PlainVirtualLoop);
 void BM_EngineUpdateDispatch(benchmark::State& state) {
     Engine engine;
     for (int i = 0; i < kCount; ++i) GameObject::Create("t")->AddComponent<Ticker>();
-    engine.Tick(0.f);  // starts them
-    Time::fixedDeltaTime = 1e9f;  // no fixed steps: measure the Update pass
-    Time::timeScale = 0.f;
+    engine.Tick(0.f);                      // starts them
+    engine.clock().fixedDeltaTime = 1e9f;  // no fixed steps: measure the Update pass
+    Time::SetTimeScale(0.f);
     for (auto _ : state) {
         engine.Tick(0.f);
         benchmark::ClobberMemory();

@@ -97,7 +97,6 @@ public:
     }
     ~GameBoot() {
         engine.reset();
-        SceneManager::ClearRegistry();
         Settings::SetCurrent(nullptr);
     }
     GameBoot(const GameBoot&) = delete;

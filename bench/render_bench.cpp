@@ -133,7 +133,6 @@ struct LevelRig {
     }
     ~LevelRig() {
         engine.reset();
-        SceneManager::ClearRegistry();
         Settings::SetCurrent(nullptr);
         window.reset();
     }

@@ -10,9 +10,9 @@
 
 #include "app/Autoplay.h"
 #include "content/GameScenes.h"
-#include "platform/core/Core.h"
 #include "platform/anim/Tween.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/core/Core.h"
 #include "platform/input/Input.h"
 #include "platform/nav/NavMesh.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -29,10 +29,14 @@ namespace {
 constexpr float kHeadlessStep = 1.f / 60.f;
 
 bool ApplyLogLevel(const std::string& level) {
-    if (level == "log") Debug::SetMinimumLevel(LogLevel::Log);
-    else if (level == "warning") Debug::SetMinimumLevel(LogLevel::Warning);
-    else if (level == "error") Debug::SetMinimumLevel(LogLevel::Error);
-    else return false;
+    if (level == "log")
+        Debug::SetMinimumLevel(LogLevel::Log);
+    else if (level == "warning")
+        Debug::SetMinimumLevel(LogLevel::Warning);
+    else if (level == "error")
+        Debug::SetMinimumLevel(LogLevel::Error);
+    else
+        return false;
     return true;
 }
 
@@ -74,14 +78,17 @@ std::optional<AppOptions> ParseAppOptions(int argc, const char* const* argv, int
     cli.add_option("--remote-config", o.remoteConfig,
                    "JSON file of remote settings (default: remote_config.json in the data folder)")
         ->check(CLI::ExistingFile);
-    cli.add_option("--autoplay", o.autoplay, "Play this many levels with the autoplay bot, print each, then exit")
+    cli.add_option("--autoplay", o.autoplay,
+                   "Play this many levels with the autoplay bot, print each, then exit")
         ->check(CLI::Range(1, 1000, "a level count from 1 to 1000"));
-    cli.add_option("--screenshot", o.screenshot,
-                   "Draw the last frame of the run (see --seconds) into this PNG file and exit; needs a display "
-                   "(xvfb-run works)");
+    cli.add_option(
+        "--screenshot", o.screenshot,
+        "Draw the last frame of the run (see --seconds) into this PNG file and exit; needs a display "
+        "(xvfb-run works)");
     cli.add_flag("--fullscreen", o.fullscreen, "Open the window full screen");
     std::string size;
-    auto* sizeOption = cli.add_option("--size", size, "Window or screenshot size in pixels, WxH (default 540x960)");
+    auto* sizeOption =
+        cli.add_option("--size", size, "Window or screenshot size in pixels, WxH (default 540x960)");
     cli.add_flag("--gles", o.gles, "Draw with OpenGL ES 3.0 instead of OpenGL 3.3 core");
     seconds->excludes(frames);
     cli.get_option("--headless")->excludes("--screenshot");
@@ -98,13 +105,15 @@ std::optional<AppOptions> ParseAppOptions(int argc, const char* const* argv, int
         return std::nullopt;
     }
     if (*sizeOption && !ParseWindowSize(size, o.width, o.height)) {
-        std::cerr << "monster-game: --size: \"" << size << "\" is not WxH with both from 1 to 16384\n\n" << cli.help();
+        std::cerr << "monster-game: --size: \"" << size << "\" is not WxH with both from 1 to 16384\n\n"
+                  << cli.help();
         exitCode = 2;
         return std::nullopt;
     }
     if (!o.screenshot.empty() && !*seconds && !*frames && o.autoplay == 0) {
-        std::cerr << "monster-game: --screenshot needs --seconds, --frames or --autoplay to say which frame\n\n"
-                  << cli.help();
+        std::cerr
+            << "monster-game: --screenshot needs --seconds, --frames or --autoplay to say which frame\n\n"
+            << cli.help();
         exitCode = 2;
         return std::nullopt;
     }
@@ -129,9 +138,8 @@ int RunApp(const AppOptions& options) {
     settings.Open((std::filesystem::path(dataDir) / Settings::DefaultFileName).string());
     Settings::SetCurrent(&settings);
     Random::InitState(options.seedGiven ? options.seed
-                                        : static_cast<uint32_t>(std::chrono::steady_clock::now()
-                                                                    .time_since_epoch()
-                                                                    .count()));
+                                        : static_cast<uint32_t>(
+                                              std::chrono::steady_clock::now().time_since_epoch().count()));
 
     // The window (and its GL context) outlives the engine, whose renderer frees GL objects.
     const bool screenshot = !options.screenshot.empty();
@@ -172,7 +180,8 @@ int RunApp(const AppOptions& options) {
             renderer = &engine.GetSystem<GLRenderer>();
             std::string why;
             bool drawing = renderer->Initialize(window->dialect(), why);
-            if (drawing && screenshot) drawing = renderer->UseOffscreenTarget(options.width, options.height, why);
+            if (drawing && screenshot)
+                drawing = renderer->UseOffscreenTarget(options.width, options.height, why);
             if (!drawing) {
                 std::cerr << "monster-game: the renderer cannot start: " << why << "\n";
                 Debug::LogError("the renderer cannot start: " + why);
@@ -201,12 +210,13 @@ int RunApp(const AppOptions& options) {
                 autoplay->Begin(options.autoplay, config.nameScens);
             }
             // A paused game never reaches its --seconds; a screenshot run still ends.
-            const long frameGuard = options.seconds ? static_cast<long>(*options.seconds * 60.0 * 4.0) + 600 : -1;
+            const long frameGuard =
+                options.seconds ? static_cast<long>(*options.seconds * 60.0 * 4.0) + 600 : -1;
             auto last = std::chrono::steady_clock::now();
             long frame = 0;
             while (!engine.quitRequested()) {
                 if (options.frames && frame >= *options.frames) break;
-                if (options.seconds && Time::time >= *options.seconds - 1e-6) break;
+                if (options.seconds && Time::time() >= *options.seconds - 1e-6) break;
                 if (autoplay && autoplay->finished()) break;
                 if (screenshot && frameGuard >= 0 && frame >= frameGuard) {
                     Debug::LogWarning("game time stood still before " + std::to_string(*options.seconds) +
@@ -218,7 +228,8 @@ int RunApp(const AppOptions& options) {
                     engine.Tick(kHeadlessStep);
                 } else {
                     // Vertical sync paces a window; the sleep only caps a loop without it.
-                    std::this_thread::sleep_until(last + std::chrono::microseconds(interactive ? 15000 : 16667));
+                    std::this_thread::sleep_until(last +
+                                                  std::chrono::microseconds(interactive ? 15000 : 16667));
                     auto now = std::chrono::steady_clock::now();
                     engine.Tick(std::chrono::duration<float>(now - last).count());
                     last = now;
@@ -227,7 +238,7 @@ int RunApp(const AppOptions& options) {
                 ++frame;
             }
             Debug::Log("monster-game stopping after " + std::to_string(frame) + " frames, " +
-                       std::to_string(Time::time) + " s of game time");
+                       std::to_string(Time::time()) + " s of game time");
             if (autoplay) std::fputs(autoplay->Report().c_str(), stdout);
             if (screenshot && renderer) code = SaveScreenshot(*renderer, options.screenshot);
         }

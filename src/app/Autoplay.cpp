@@ -33,8 +33,8 @@ void AutoplaySystem::StartLevel(const std::string& scene) {
     inLevel_ = true;
     decided_ = false;
     ++attempts_;
-    startTime_ = Time::time;
-    lastProgress_ = Time::time;
+    startTime_ = Time::time();
+    lastProgress_ = Time::time();
     tntScanned_ = false;
     coinsAtStart_ = GameData::ins->coins;
     std::string error;
@@ -46,12 +46,12 @@ void AutoplaySystem::StartLevel(const std::string& scene) {
 
 void AutoplaySystem::Finish(const std::string& outcome) {
     decided_ = true;
-    decidedAt_ = Time::time;
+    decidedAt_ = Time::time();
     AutoplayLevelResult r;
     r.number = static_cast<int>(results_.size()) + 1;
     r.scene = scene_;
     r.outcome = outcome;
-    r.seconds = Time::time - startTime_;
+    r.seconds = Time::time() - startTime_;
     RoomControll* room = Room();
     r.kills = room ? room->countGhost() : 0;
     results_.push_back(r);
@@ -75,8 +75,8 @@ void AutoplaySystem::Update(float) {
         }
         // In the lobby: press play after a moment, as a player would.
         if (active == GameData::MainMenuScene) {
-            if (menuSince_ < 0.0) menuSince_ = Time::time;
-            if (Time::time - menuSince_ > 0.5) {
+            if (menuSince_ < 0.0) menuSince_ = Time::time();
+            if (Time::time() - menuSince_ > 0.5) {
                 menuSince_ = -1.0;
                 gd.LoadLevel();
             }
@@ -93,7 +93,7 @@ void AutoplaySystem::Update(float) {
             Finish("won");
         } else if (room.isGameOver && !room.isWinOver && room.gameOverUI && room.gameOverUI->activeSelf()) {
             Finish("lost:" + room.lostTo);
-        } else if (Time::time - startTime_ > levelTimeout) {
+        } else if (Time::time() - startTime_ > levelTimeout) {
             for (const Ref<IEnemy>& e : room.enemies)
                 if (e) {
                     Vector3 p = e->transform().position();
@@ -108,7 +108,7 @@ void AutoplaySystem::Update(float) {
         return;
     }
     // A second on the panel, then continue (a win) or restart (a loss or a timeout).
-    if (Time::time - decidedAt_ < 1.0) return;
+    if (Time::time() - decidedAt_ < 1.0) return;
     AutoplayLevelResult& last = results_.back();
     if (last.outcome == "won") {
         ++wins_;
@@ -221,13 +221,13 @@ void AutoplaySystem::Steer() {
     // Unstick: no progress for two seconds earns a short sideways shove.
     if (VecMath::Distance(me, lastPos_) > 0.5f) {
         lastPos_ = me;
-        lastProgress_ = Time::time;
-    } else if (Time::time - lastProgress_ > 2.0 && Time::time > jiggleUntil_) {
+        lastProgress_ = Time::time();
+    } else if (Time::time() - lastProgress_ > 2.0 && Time::time() > jiggleUntil_) {
         jiggle_ = Vector2(Random::Range(-1.f, 1.f), Random::Range(-1.f, 1.f));
-        jiggleUntil_ = Time::time + 0.4;
-        lastProgress_ = Time::time;
+        jiggleUntil_ = Time::time() + 0.4;
+        lastProgress_ = Time::time();
     }
-    if (Time::time < jiggleUntil_) {
+    if (Time::time() < jiggleUntil_) {
         int r, c;
         content::CellAt(def_, me + Vector3(jiggle_.x, 0.f, jiggle_.y) * 1.5f, r, c);
         if (content::IsWalkable(def_.At(r, c))) {

@@ -32,7 +32,7 @@ void PauseGame::OnDisable() {
 
 void PauseGame::Pause(bool isPause) {
     if (standIn_) return;
-    Time::timeScale = isPause ? 0.f : 1.f;
+    Time::SetTimeScale(isPause ? 0.f : 1.f);
     const float volume = isPause || PlayerPrefs::GetInt("Audio", 1) != 1 ? -80.f : 0.f;
     if (audioMixer) audioMixer->SetFloat("Volume", volume);
 }

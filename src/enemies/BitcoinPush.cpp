@@ -49,7 +49,7 @@ void BitCoinFly::Update() {
     if (!target) return;
     if (!flying_) BeginFlight();
     const Vector3 aim = target->transform().position() + Vec3::up * TargetHeight;
-    const Vector3 next = VecMath::MoveTowards(transform().position(), aim, speed * Time::deltaTime);
+    const Vector3 next = VecMath::MoveTowards(transform().position(), aim, speed * Time::deltaTime());
     transform().SetPosition(next);
     if (VecMath::Distance(next, aim) < PickDistance) AddBonus();
 }

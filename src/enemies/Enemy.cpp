@@ -237,7 +237,7 @@ Routine Enemy::SlowMotion() {
     if (slowAura) slowAura->SetActive(true);
     if (navAgent) navAgent->speed = baseSpeed_ * speedSlow;
     while (timerSlow > 0.f) {
-        timerSlow -= Time::deltaTime;
+        timerSlow -= Time::deltaTime();
         co_await NextFrame();
     }
     if (slowAura) slowAura->SetActive(false);

@@ -61,7 +61,7 @@ void HealthUI::Update() {
     if (textHP) textHP->text = std::to_string(shown);
     if (lineHP) lineHP->SetFillAmount(static_cast<float>(shown) / static_cast<float>(maxHP));
     if (health != saveHp) SetAlpha(1.f);
-    SetAlpha(Alpha() - FadeRate * Time::deltaTime);
+    SetAlpha(Alpha() - FadeRate * Time::deltaTime());
     if (allTime && health > 0) SetAlpha(1.f);
     saveHp = health;
     if (health <= 0 && goFlag) goFlag->SetActive(false);

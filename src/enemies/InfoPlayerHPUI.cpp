@@ -21,7 +21,7 @@ void InfoPlayerHPUI::UpdateMaxHP() {
 }
 
 void InfoPlayerHPUI::LateUpdate() {
-    const float dt = Time::deltaTime;
+    const float dt = Time::deltaTime();
     hp_save = Mathf::MoveTowards(hp_save, fillHp, FillRate * dt);
     if (canvasGroup) {
         // Exactly full means nothing has been lost (or all of it came back).

@@ -63,9 +63,9 @@ void AudioTimer::PlayMonsterBoss() {
 }
 
 void AudioTimer::PlayMonsterPvP(int32_t numMonster) {
-    if (Time::time < saveTime) return;
+    if (Time::time() < saveTime) return;
     PlayVoice(numMonster);
-    saveTime = static_cast<float>(Time::time) + PvPVoiceInterval;
+    saveTime = static_cast<float>(Time::time()) + PvPVoiceInterval;
 }
 
 void AudioTimer::PlayMonsterDie() {

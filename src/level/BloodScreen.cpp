@@ -9,6 +9,6 @@ void BloodScreen::Show() {
 
 void BloodScreen::Update() {
     if (!screen) return;
-    alpha = Mathf::MoveTowards(screen->color.a, 0.f, speed * Time::deltaTime);
+    alpha = Mathf::MoveTowards(screen->color.a, 0.f, speed * Time::deltaTime());
     screen->color = Color(1.f, 1.f, 1.f, alpha);
 }

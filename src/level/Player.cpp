@@ -109,7 +109,7 @@ void Player::Update() {
     if (targetThrow && isThrow) {
         const Vector3 target = targetThrow->transform().position();
         const Vector3 next =
-            VecMath::MoveTowards(transform().position(), target, DashSpeed * Time::deltaTime);
+            VecMath::MoveTowards(transform().position(), target, DashSpeed * Time::deltaTime());
         transform().SetPositionAndRotation(next, YawTowards(next, target));
         if (VecMath::Distance(next, target) < DashArrive) isThrow = false;
     } else {

@@ -49,7 +49,7 @@ void PlayerJoystick::FixedUpdate() {
         if (room) room->ActivateEnemy();
         if (transformUnit) transformUnit->transform().SetRotation(QuatMath::LookRotation(d, Vec3::up));
         const Vector3 from = rb ? rb->position() : transform().position();
-        Vector3 to = from + d * _CalculateSpeed * Time::fixedDeltaTime;
+        Vector3 to = from + d * _CalculateSpeed * Time::fixedDeltaTime();
         to.y = FloorHeight;
         if (rb) {
             rb->MovePosition(to);

@@ -17,7 +17,7 @@ void TimersHandler::Awake() {
 
 void TimersHandler::Update() {
     if (duplicate_) return;
-    PvPTimer.Tick(Time::deltaTime);
+    PvPTimer.Tick(Time::deltaTime());
 }
 
 void TimersHandler::OnApplicationPause(bool /*paused*/) {

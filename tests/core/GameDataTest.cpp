@@ -81,6 +81,7 @@ TEST_F(GameDataTest, FirstLaunchLoadsTheFirstLevelLaterOnesTheLobby) {
     engine.reset();
     loadedScenes.clear();
     engine = std::make_unique<Engine>();
+    RegisterEmptyScenes();  // a new engine knows no scenes of the old one
     settings.SetInt("countCloseLevels", 4);
     MakeGameData();
     engine->StepFrames(2);
@@ -189,8 +190,8 @@ TEST_F(GameDataTest, StoredIndicesBeyondTheTablesAreClampedWithAWarning) {
 }
 
 TEST(HelperTest, EnemyScaling) {
-    const std::pair<int, float> speed[] = {{0, 0.f}, {2, 0.f}, {3, 0.05f}, {5, 0.05f}, {23, 0.35f},
-                                           {24, 0.4f}, {100, 0.4f}, {-5, 0.f}};
+    const std::pair<int, float> speed[] = {{0, 0.f},    {2, 0.f},   {3, 0.05f},  {5, 0.05f},
+                                           {23, 0.35f}, {24, 0.4f}, {100, 0.4f}, {-5, 0.f}};
     for (auto [level, bonus] : speed) EXPECT_NEAR(Helper::BonusSpeedEnemy(level), bonus, 1e-6f) << level;
     EXPECT_EQ(Helper::HealthEnemy(0), 2);
     EXPECT_EQ(Helper::HealthEnemy(1000), 2);

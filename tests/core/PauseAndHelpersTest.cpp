@@ -33,36 +33,36 @@ protected:
 
 TEST_F(PauseGameTest, PauseFreezesAndSilencesResumeFollowsTheAudioSetting) {
     pause->Pause(true);
-    EXPECT_EQ(Time::timeScale, 0.f);
+    EXPECT_EQ(Time::timeScale(), 0.f);
     EXPECT_EQ(Level("Volume"), -80.f);
     pause->Pause(true);
     pause->Pause(false);
-    EXPECT_EQ(Time::timeScale, 1.f) << "no pause counter: one resume undoes any number of pauses";
+    EXPECT_EQ(Time::timeScale(), 1.f) << "no pause counter: one resume undoes any number of pauses";
     EXPECT_EQ(Level("Volume"), 0.f);
 
     settings.SetInt("Audio", 0);
     pause->Pause(true);
     pause->Pause(false);
-    EXPECT_EQ(Time::timeScale, 1.f);
+    EXPECT_EQ(Time::timeScale(), 1.f);
     EXPECT_EQ(Level("Volume"), -80.f) << "sound switched off stays off after an ad";
 }
 
 TEST_F(PauseGameTest, AdClosingEventsResumeWhileEnabled) {
     pause->Pause(true);
     AdMediationEvents::Current().OnRewardedAdReceivedRewardEvent.Raise("unit", AdInfo{});
-    EXPECT_EQ(Time::timeScale, 1.f);
+    EXPECT_EQ(Time::timeScale(), 1.f);
     AdMediationEvents::Current().OnRewardedAdHiddenEvent.Raise("unit",
                                                                AdInfo{});  // a second resume changes nothing
-    EXPECT_EQ(Time::timeScale, 1.f);
+    EXPECT_EQ(Time::timeScale(), 1.f);
     pause->Pause(true);
     AdMediationEvents::Current().OnInterstitialLoadFailedEvent.Raise("unit", AdErrorInfo{});
-    EXPECT_EQ(Time::timeScale, 1.f);
+    EXPECT_EQ(Time::timeScale(), 1.f);
 
     pause->SetEnabled(false);
     pause->Pause(true);
     AdMediationEvents::Current().OnInterstitialHiddenEvent.Raise("unit", AdInfo{});
-    EXPECT_EQ(Time::timeScale, 0.f) << "a disabled controller no longer listens";
-    Time::timeScale = 1.f;
+    EXPECT_EQ(Time::timeScale(), 0.f) << "a disabled controller no longer listens";
+    Time::SetTimeScale(1.f);
 }
 
 TEST_F(PauseGameTest, MuteSoundSilencesOnlyTheVoices) {

@@ -34,14 +34,14 @@ protected:
     void SetUp() override {
         GameFixture::SetUp();
         Debug::SetConsole(false);
-        Time::timeScale = 1.f;
+        Time::SetTimeScale(1.f);
         LevelPrefabs::DefineLayers();
         game = MakeGameData();
         // Its start would load the first scene over the test's level.
         game->SetEnabled(false);
     }
     void TearDown() override {
-        Time::timeScale = 1.f;
+        Time::SetTimeScale(1.f);
         GameFixture::TearDown();
     }
 
@@ -104,10 +104,10 @@ protected:
     void Run(double seconds) { engine->RunFor(seconds); }
     template <typename Pred>
     double TimeUntil(Pred done, double limit = 5.0) {
-        const double start = Time::time;
-        while (Time::time - start < limit) {
+        const double start = Time::time();
+        while (Time::time() - start < limit) {
             Frame();
-            if (done()) return Time::time - start;
+            if (done()) return Time::time() - start;
         }
         return -1.0;
     }

@@ -80,7 +80,7 @@ class FeedbackTest : public GameFixture {
 protected:
     void SetUp() override {
         GameFixture::SetUp();
-        Time::timeScale = 1.f;
+        Time::SetTimeScale(1.f);
         Haptics::Reset();
         Input::Reset();
         engine->GetSystem<InputSystem>();
@@ -101,7 +101,7 @@ protected:
         Haptics::Reset();
         Input::Reset();
         GameAnalyticsRemoteConfig::SetCurrent(nullptr);
-        Time::timeScale = 1.f;
+        Time::SetTimeScale(1.f);
     }
 
     AudioSystem& audio() { return engine->GetSystem<AudioSystem>(); }

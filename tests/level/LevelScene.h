@@ -55,7 +55,7 @@ public:
     }
 
 private:
-    void Add(std::string name) { events.push_back({std::move(name), Time::time}); }
+    void Add(std::string name) { events.push_back({std::move(name), Time::time()}); }
 };
 
 // The review prompt never calls back, as the store's does not.
@@ -89,7 +89,7 @@ public:
     Rect GetCurrentRect() override { return {0.f, 0.f, 1.f, 1.f}; }
     void PrepareInterstitialAd() override {}
     void ShowInterstitialAd(const std::string& placement) override {
-        shown.emplace_back(placement, Time::time);
+        shown.emplace_back(placement, Time::time());
     }
     void PrepareRewardedVideo() override {}
     void ShowRewardedVideo(const std::string&, RewardedVideoCallback) override {}
@@ -129,7 +129,7 @@ class LevelFixture : public GameFixture {
 protected:
     void SetUp() override {
         GameFixture::SetUp();
-        Time::timeScale = 1.f;
+        Time::SetTimeScale(1.f);
         game = MakeGameData();
         // The controller's start would load the first scene over the test's level.
         game->SetEnabled(false);
@@ -142,7 +142,7 @@ protected:
         abilityManager->abilityControll = ability;
     }
     void TearDown() override {
-        Time::timeScale = 1.f;
+        Time::SetTimeScale(1.f);
         GameFixture::TearDown();
     }
 
@@ -188,10 +188,10 @@ protected:
     // Runs frames until `done` holds; returns the game time that took, or -1 after `limit`.
     template <typename Pred>
     double TimeUntil(Pred done, double limit = 5.0) {
-        const double start = Time::time;
-        while (Time::time - start < limit) {
+        const double start = Time::time();
+        while (Time::time() - start < limit) {
             Frame();
-            if (done()) return Time::time - start;
+            if (done()) return Time::time() - start;
         }
         return -1.0;
     }

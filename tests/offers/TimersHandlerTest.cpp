@@ -128,10 +128,10 @@ TEST_F(TimersHandlerTest, CountdownStandsStillWhileGameTimeIsStopped) {
     h->InitNewPvpArenaTimer([] {});
     engine->RunFor(2.0);
     const float before = h->PvPTimer.TimeRemainingSeconds;
-    Time::timeScale = 0.f;
+    Time::SetTimeScale(0.f);
     engine->RunFor(20.0);
     EXPECT_FLOAT_EQ(h->PvPTimer.TimeRemainingSeconds, before);
-    Time::timeScale = 1.f;
+    Time::SetTimeScale(1.f);
     engine->RunFor(1.0);
     EXPECT_NEAR(h->PvPTimer.TimeRemainingSeconds, before - 1.f, 0.05f);
 }
@@ -203,7 +203,6 @@ TEST_F(TimersHandlerTest, FirstHandlerKeepsTheRunAndSurvivesSceneLoads) {
     engine->RunFor(1.0);
     ASSERT_EQ(TimersHandler::Instance, first);
     EXPECT_NEAR(first->PvPTimer.TimeRemainingSeconds, 599.f, 0.05f);
-    SceneManager::ClearRegistry();
 }
 
 TEST_F(TimersHandlerTest, StoredValueThatIsNoRemainderStartsIdleWithAWarning) {

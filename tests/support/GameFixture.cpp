@@ -11,7 +11,6 @@ void GameFixture::SetUp() {
 
 void GameFixture::TearDown() {
     engine.reset();
-    SceneManager::ClearRegistry();
     Settings::SetCurrent(nullptr);
 }
 

@@ -48,7 +48,7 @@ void Animator::Record(AnimatorRecordKind kind, std::string_view name, float valu
         // Drop the older half at once, so a busy animator trims rarely.
         records_.erase(records_.begin(), records_.begin() + static_cast<long>(records_.size() / 2 + 1));
     }
-    records_.push_back({kind, std::string(name), value, Time::frameCount});
+    records_.push_back({kind, std::string(name), value, Time::frameCount()});
 }
 
 void Animator::SetBool(std::string_view name, bool value) {
@@ -209,7 +209,8 @@ void Animator::Play(std::string_view stateName) {
         StartClip(stateName);
         return;
     }
-    Debug::LogWarning("Animator on " + gameObject().name + ": no state named \"" + std::string(stateName) + "\"");
+    Debug::LogWarning("Animator on " + gameObject().name + ": no state named \"" + std::string(stateName) +
+                      "\"");
 }
 
 bool Animator::IsPlaying(std::string_view clipName) const {
@@ -239,8 +240,9 @@ AnimatorPose Animator::Evaluate(float dt) {
         const float phase = static_cast<float>(movePhase_);
         pose.position.y += bobHeight * moveWeight_ * 0.5f * (1.f - std::cos(2.f * Mathf::PI * phase));
         // One sway to each side per two bobs: a waddle.
-        pose.rotation = pose.rotation * QuatMath::AngleAxis(kSwayDegrees * moveWeight_ * std::sin(Mathf::PI * phase),
-                                                            Vec3::forward);
+        pose.rotation =
+            pose.rotation *
+            QuatMath::AngleAxis(kSwayDegrees * moveWeight_ * std::sin(Mathf::PI * phase), Vec3::forward);
     } else {
         movePhase_ = 0.0;
     }
@@ -284,7 +286,8 @@ void Animator::ApplyPose(Transform& target, const AnimatorPose& pose) {
     // An idle model is left alone, so its transform does not read as changed.
     if (SamePose(pose, last_)) return;
     target.SetLocalPosition(target.localPosition() - last_.position + pose.position);
-    target.SetLocalRotation(glm::normalize(target.localRotation() * glm::inverse(last_.rotation) * pose.rotation));
+    target.SetLocalRotation(
+        glm::normalize(target.localRotation() * glm::inverse(last_.rotation) * pose.rotation));
     target.SetLocalScale(target.localScale() / last_.scale * pose.scale);
     last_ = pose;
 }
@@ -301,7 +304,7 @@ void Animator::Rebind() {
 void Animator::LateUpdate() {
     EnsureBuiltInClips();
     ConsumeTriggers();
-    const float dt = Time::deltaTime * std::max(speed, 0.f);
+    const float dt = Time::deltaTime() * std::max(speed, 0.f);
     AnimatorPose pose = Evaluate(dt);
     if (Transform* target = ResolveTarget()) ApplyPose(*target, pose);
 }

@@ -20,7 +20,8 @@ TweenSystem* System() {
 }
 
 void AddKey(Core& core, const void* key) {
-    if (key && std::find(core.keys.begin(), core.keys.end(), key) == core.keys.end()) core.keys.push_back(key);
+    if (key && std::find(core.keys.begin(), core.keys.end(), key) == core.keys.end())
+        core.keys.push_back(key);
 }
 
 // Interface targets: watch the lifetime and key the owning object when there is one.
@@ -111,7 +112,9 @@ void Tween::Kill(bool complete) {
     if (TweenSystem* sys = System()) sys->Finish(*c, complete);
 }
 
-bool Tween::IsActive() const { return Live() != nullptr; }
+bool Tween::IsActive() const {
+    return Live() != nullptr;
+}
 
 float Tween::Elapsed() const {
     auto c = Live();
@@ -195,7 +198,7 @@ int Tween::ActiveCount() {
 // --- TweenSystem ---
 
 Tween TweenSystem::Add(std::shared_ptr<Core> core) {
-    core->createdFrame = Time::frameCount;
+    core->createdFrame = Time::frameCount();
     tweens_.push_back(core);
     return Tween(core);
 }
@@ -214,8 +217,8 @@ void TweenSystem::LateUpdate(float dt) {
         }
         // A tween counts time from the frame after the one it was made in, as a
         // WaitForSeconds started in the same frame would.
-        if (core->createdFrame == Time::frameCount) continue;
-        Advance(*core, core->unscaled ? Time::unscaledDeltaTime : dt);
+        if (core->createdFrame == Time::frameCount()) continue;
+        Advance(*core, core->unscaled ? Time::unscaledDeltaTime() : dt);
     }
     updating_ = false;
     Sweep();
@@ -274,7 +277,8 @@ int TweenSystem::KillTarget(const void* target, bool complete) {
     // Keep the ones found alive while their callbacks run.
     std::vector<std::shared_ptr<Core>> found;
     for (auto& c : tweens_)
-        if (!c->done && std::find(c->keys.begin(), c->keys.end(), target) != c->keys.end()) found.push_back(c);
+        if (!c->done && std::find(c->keys.begin(), c->keys.end(), target) != c->keys.end())
+            found.push_back(c);
     const bool wasUpdating = updating_;
     updating_ = true;
     for (auto& c : found) {

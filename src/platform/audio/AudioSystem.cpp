@@ -31,7 +31,9 @@ struct AudioSystem::Voice {
 
 AudioSystem::AudioSystem() = default;
 
-AudioSystem::~AudioSystem() { CloseDevice(); }
+AudioSystem::~AudioSystem() {
+    CloseDevice();
+}
 
 bool AudioSystem::OpenDevice() {
     if (device_) return true;
@@ -88,7 +90,7 @@ void AudioSystem::Start(AudioSource& source, const AudioClipPtr& clip, float vol
     v->volumeScale = volumeScale;
     v->pitch = std::isfinite(source.pitch) ? std::clamp(source.pitch, 0.f, kMaxPitch) : 1.f;
     v->oneShot = oneShot;
-    v->startFrame = Time::frameCount;
+    v->startFrame = Time::frameCount();
     v->gain = EffectiveGain(source, volumeScale);
     if (device_) {
         v->deviceLoop = !oneShot && source.loop;
@@ -99,7 +101,7 @@ void AudioSystem::Start(AudioSource& source, const AudioClipPtr& clip, float vol
         if (played_.size() >= recordLimit)
             played_.erase(played_.begin(), played_.begin() + static_cast<long>(played_.size() / 2 + 1));
         played_.push_back({clip->name(), GroupOf(source), source.gameObject().name, v->gain,
-                           Time::realtimeSinceStartup, oneShot});
+                           Time::realtimeSinceStartup(), oneShot});
     }
     voices_.push_back(std::move(v));
 }
@@ -149,7 +151,7 @@ void AudioSystem::Advance(Voice& v, double dt) {
         if (device_ && v.handle) device_->SetGain(v.handle, gain);
     }
     // A sound counts its time from the frame after the one it started in.
-    if (v.paused || v.startFrame == Time::frameCount) return;
+    if (v.paused || v.startFrame == Time::frameCount()) return;
     const double length = v.clip->length();
     v.position += dt * v.pitch;
     if (v.position < length) return;
@@ -168,15 +170,15 @@ void AudioSystem::Advance(Voice& v, double dt) {
 }
 
 void AudioSystem::EndFrame() {
-    const double dt = Time::unscaledDeltaTime;
+    const double dt = Time::unscaledDeltaTime();
     for (auto& v : voices_)
         if (!v->ended) Advance(*v, dt);
     std::erase_if(voices_, [](const std::unique_ptr<Voice>& v) { return v->ended; });
 }
 
 int AudioSystem::PlayCount(const std::string& clipName) const {
-    return static_cast<int>(
-        std::count_if(played_.begin(), played_.end(), [&](const AudioPlayRecord& r) { return r.clip == clipName; }));
+    return static_cast<int>(std::count_if(played_.begin(), played_.end(),
+                                          [&](const AudioPlayRecord& r) { return r.clip == clipName; }));
 }
 
 std::vector<AudioVoiceInfo> AudioSystem::playing() const {
@@ -184,8 +186,9 @@ std::vector<AudioVoiceInfo> AudioSystem::playing() const {
     for (auto& v : voices_) {
         const AudioSource* src = v->source.get();
         if (v->ended || !src) continue;
-        out.push_back({v->clip->name(), GroupOf(*src), src->gameObject().name, EffectiveGain(*src, v->volumeScale),
-                       v->position, !v->oneShot && src->loop, v->paused, v->oneShot});
+        out.push_back({v->clip->name(), GroupOf(*src), src->gameObject().name,
+                       EffectiveGain(*src, v->volumeScale), v->position, !v->oneShot && src->loop, v->paused,
+                       v->oneShot});
     }
     return out;
 }
@@ -250,4 +253,6 @@ void AudioSource::OnEnable() {
     if (playOnAwake && clip) Play();
 }
 
-void AudioSource::OnDisable() { Stop(); }
+void AudioSource::OnDisable() {
+    Stop();
+}

@@ -7,16 +7,20 @@
 
 Engine* Engine::current_ = nullptr;
 
-Engine::Engine() {
+void Engine::MakeCurrent() {
     current_ = this;
-    Time::Reset();
+    Time::current_ = &clock_;
+}
+
+Engine::Engine() {
+    MakeCurrent();
     persistent_ = std::make_unique<Scene>("DontDestroyOnLoad");
     active_ = std::make_unique<Scene>("Untitled");
     activeList_.reserve(1024);
 }
 
 Engine::~Engine() {
-    current_ = this;
+    MakeCurrent();
     UnloadScene(*active_);
     UnloadScene(*persistent_);
     routines_.Clear();
@@ -27,6 +31,7 @@ Engine::~Engine() {
     }
     systems_.clear();
     current_ = nullptr;
+    Time::current_ = &Time::stopped_;
 }
 
 void Engine::AddSystem(std::type_index type, std::unique_ptr<EngineSystem> sys) {
@@ -59,22 +64,22 @@ void Engine::StepFrames(int frames, float realDelta) {
 }
 
 void Engine::RunFor(double seconds, float realDelta) {
-    double end = Time::realtimeSinceStartup + seconds - 1e-9;
-    while (Time::realtimeSinceStartup < end) Tick(realDelta);
+    double end = clock_.realtimeSinceStartup + seconds - 1e-9;
+    while (clock_.realtimeSinceStartup < end) Tick(realDelta);
 }
 
 void Engine::Tick(float realDelta) {
-    current_ = this;
+    MakeCurrent();
     MergePendingSystems();
     inFrame_ = true;
     if (!(realDelta >= 0.f)) realDelta = 0.f;
-    ++Time::frameCount;
-    Time::unscaledDeltaTime = realDelta;
-    Time::unscaledTime += realDelta;
-    Time::realtimeSinceStartup += realDelta;
-    const float dt = std::min(realDelta, Time::maximumDeltaTime) * std::max(Time::timeScale, 0.f);
-    Time::deltaTime = dt;
-    Time::time += dt;
+    ++clock_.frameCount;
+    clock_.unscaledDeltaTime = realDelta;
+    clock_.unscaledTime += realDelta;
+    clock_.realtimeSinceStartup += realDelta;
+    const float dt = std::min(realDelta, clock_.maximumDeltaTime) * clock_.timeScale;
+    clock_.deltaTime = dt;
+    clock_.time += dt;
 
     for (EngineSystem* s : ordered_) s->BeginFrame();
 
@@ -105,17 +110,17 @@ void Engine::Tick(float realDelta) {
 }
 
 void Engine::FixedSteps() {
-    const float fixed = Time::fixedDeltaTime;
+    const float fixed = clock_.fixedDeltaTime;
     if (fixed <= 0.f) return;
-    fixedAccumulator_ += Time::deltaTime;
+    fixedAccumulator_ += clock_.deltaTime;
     int steps = 0;
-    const float frameDelta = Time::deltaTime;
+    const float frameDelta = clock_.deltaTime;
     while (fixedAccumulator_ + 1e-7 >= fixed && steps < maxFixedStepsPerFrame) {
         fixedAccumulator_ -= fixed;
         ++steps;
-        Time::fixedTime += fixed;
-        Time::inFixedTimeStep = true;
-        Time::deltaTime = fixed;
+        clock_.fixedTime += fixed;
+        clock_.inFixedTimeStep = true;
+        clock_.deltaTime = fixed;
         routines_.OnFixedStepBegin();
         const size_t n = activeList_.size();
         for (size_t i = 0; i < n; ++i)
@@ -123,8 +128,8 @@ void Engine::FixedSteps() {
         routines_.ResumeFixedWaits();
         for (EngineSystem* s : ordered_) s->FixedStep(fixed);
         for (EngineSystem* s : ordered_) s->AfterFixedStep();
-        Time::inFixedTimeStep = false;
-        Time::deltaTime = frameDelta;
+        clock_.inFixedTimeStep = false;
+        clock_.deltaTime = frameDelta;
     }
     // A long hitch is dropped rather than replayed in a burst of steps.
     if (steps == maxFixedStepsPerFrame && fixedAccumulator_ > fixed) fixedAccumulator_ = 0.0;
@@ -137,7 +142,7 @@ void Engine::RunStarts() {
     for (size_t i = 0; i < n; ++i) {
         Component* c = startQueue_[i].get();
         if (!c) continue;
-        if (c->createdFrame_ >= Time::frameCount) {
+        if (c->createdFrame_ >= clock_.frameCount) {
             later.push_back(startQueue_[i]);
             continue;
         }
@@ -193,7 +198,7 @@ void Engine::CompactActive() {
 
 void Engine::QueueDestroy(GameObject* obj, float delay) {
     if (delay > 0.f) {
-        delayedDestroys_.push_back({Ref<GameObject>(obj), Time::time + delay});
+        delayedDestroys_.push_back({Ref<GameObject>(obj), clock_.time + delay});
         return;
     }
     if (obj->destroyQueued_) return;
@@ -261,8 +266,9 @@ void Engine::DestroyComponentNow(Component* c) {
 void Engine::EndOfFrame() {
     if (!delayedDestroys_.empty()) {
         for (auto& d : delayedDestroys_)
-            if (d.obj && Time::time >= d.at) QueueDestroy(d.obj.get(), 0.f);
-        std::erase_if(delayedDestroys_, [](const DelayedDestroy& d) { return !d.obj || d.obj->destroyQueued_; });
+            if (d.obj && clock_.time >= d.at) QueueDestroy(d.obj.get(), 0.f);
+        std::erase_if(delayedDestroys_,
+                      [](const DelayedDestroy& d) { return !d.obj || d.obj->destroyQueued_; });
     }
     // A destroy may queue more; the index loop takes them in the same frame.
     for (size_t i = 0; i < componentDestroyQueue_.size(); ++i)

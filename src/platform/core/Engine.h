@@ -10,6 +10,7 @@
 #include "platform/core/Routine.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Services.h"
+#include "platform/core/Time.h"
 
 // A part of the engine layer that runs at fixed points of the frame (physics,
 // navigation, tweens, audio, rendering). Lower `order` runs first.
@@ -73,6 +74,9 @@ public:
     bool LoadSceneNow(const std::string& name);
 
     RoutineScheduler& routines() { return routines_; }
+    // This engine's clock. Game code reads it through Time; the engine's owner (the app, a
+    // test, a benchmark) may set its fixed step or longest frame here.
+    GameClock& clock() { return clock_; }
     // The run-long controllers of this engine (see Services.h).
     Services& services() { return services_; }
     void SetApplicationPaused(bool paused);
@@ -95,6 +99,7 @@ public:
     size_t liveComponentCount() const { return active_list_live_; }
 
 private:
+    void MakeCurrent();
     void AddSystem(std::type_index type, std::unique_ptr<EngineSystem> sys);
     void SortSystems();
     void MergePendingSystems();
@@ -104,9 +109,13 @@ private:
     void CompactActive();
     void UnloadScene(Scene& scene);
 
+    friend class SceneManager;
     static Engine* current_;
     // First member: destroyed last, after every scene (controllers unregister as they go).
     Services services_;
+    GameClock clock_;
+    std::map<std::string, std::function<void(Scene&)>> sceneBuilders_;
+    Event<Scene&> sceneLoaded_;
     std::unique_ptr<Scene> persistent_;
     std::unique_ptr<Scene> active_;
     std::map<std::type_index, std::unique_ptr<EngineSystem>> systems_;

@@ -37,7 +37,9 @@ Quaternion Transform::rotation() const {
     return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
 }
 
-Vector3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
+Vector3 Transform::lossyScale() const {
+    return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
+}
 
 void Transform::SetPosition(const Vector3& p) {
     SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p);
@@ -52,7 +54,9 @@ void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
     SetRotation(q);
 }
 
-Vector3 Transform::TransformPoint(const Vector3& p) const { return position() + rotation() * (lossyScale() * p); }
+Vector3 Transform::TransformPoint(const Vector3& p) const {
+    return position() + rotation() * (lossyScale() * p);
+}
 
 Vector3 Transform::InverseTransformPoint(const Vector3& p) const {
     Vector3 s = lossyScale();
@@ -150,7 +154,8 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         gameObject_->scene()->RemoveRoot(this);
     }
     Scene* destScene = newParent ? newParent->gameObject().scene() : gameObject_->scene();
-    if (destScene && destScene != gameObject_->scene()) gameObject_->scene()->MoveTree(gameObject_, *destScene);
+    if (destScene && destScene != gameObject_->scene())
+        gameObject_->scene()->MoveTree(gameObject_, *destScene);
     parent_ = newParent;
     if (parent_) {
         parent_->children_.push_back(this);
@@ -172,10 +177,18 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
 
 Component::~Component() = default;
 
-Transform& Component::transform() const { return gameObject_->transform(); }
-const std::string& Component::name() const { return gameObject_->name; }
-const std::string& Component::tag() const { return gameObject_->tag; }
-bool Component::CompareTag(std::string_view t) const { return gameObject_->tag == t; }
+Transform& Component::transform() const {
+    return gameObject_->transform();
+}
+const std::string& Component::name() const {
+    return gameObject_->name;
+}
+const std::string& Component::tag() const {
+    return gameObject_->tag;
+}
+bool Component::CompareTag(std::string_view t) const {
+    return gameObject_->tag == t;
+}
 
 void Component::SetEnabled(bool value) {
     if (enabled_ == value) return;
@@ -255,8 +268,10 @@ bool GameObject::WantsLive() const {
 
 void GameObject::RefreshLive() {
     bool want = WantsLive();
-    if (want && !live_) GoLive();
-    else if (!want && live_) GoDark();
+    if (want && !live_)
+        GoLive();
+    else if (!want && live_)
+        GoDark();
 }
 
 void GameObject::GoLive() {
@@ -304,7 +319,7 @@ void GameObject::GoDark() {
 void GameObject::Attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->gameObject_ = this;
-    raw->createdFrame_ = Time::frameCount;
+    raw->createdFrame_ = Time::frameCount();
     components_.push_back(std::move(c));
     if (!live_) return;
     Engine* engine = Engine::Current();

@@ -3,7 +3,9 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Time.h"
 
-RoutineEntry::~RoutineEntry() { DestroyFrames(); }
+RoutineEntry::~RoutineEntry() {
+    DestroyFrames();
+}
 
 void RoutineEntry::DestroyFrames() {
     if (top) {
@@ -26,16 +28,16 @@ void SetWait(RoutineEntry* e, std::coroutine_handle<> h, WaitKind kind, double u
     e->current = h;
     e->wait = kind;
     e->until = until;
-    e->frame = Time::frameCount;
+    e->frame = Time::frameCount();
 }
 }  // namespace routine_detail
 
 void WaitForSeconds::await_suspend(Routine::Handle h) const {
-    routine_detail::SetWait(h.promise().entry, h, WaitKind::Seconds, Time::time + seconds);
+    routine_detail::SetWait(h.promise().entry, h, WaitKind::Seconds, Time::time() + seconds);
 }
 
 void WaitForSecondsRealtime::await_suspend(Routine::Handle h) const {
-    routine_detail::SetWait(h.promise().entry, h, WaitKind::Realtime, Time::realtimeSinceStartup + seconds);
+    routine_detail::SetWait(h.promise().entry, h, WaitKind::Realtime, Time::realtimeSinceStartup() + seconds);
 }
 
 void NextFrame::await_suspend(Routine::Handle h) const {
@@ -55,7 +57,9 @@ void WaitUntil::await_suspend(Routine::Handle h) {
     e->predicate = std::move(predicate);
 }
 
-RoutineScheduler::~RoutineScheduler() { Clear(); }
+RoutineScheduler::~RoutineScheduler() {
+    Clear();
+}
 
 std::shared_ptr<RoutineEntry> RoutineScheduler::Start(Component* owner, Routine routine) {
     auto h = routine.Release();
@@ -94,17 +98,26 @@ void RoutineScheduler::Resume(RoutineEntry& e) {
 
 void RoutineScheduler::ResumeFrameWaits() {
     const size_t count = entries_.size();
-    const long frame = Time::frameCount;
+    const long frame = Time::frameCount();
     for (size_t i = 0; i < count; ++i) {
         RoutineEntry& e = *entries_[i];
         if (e.state != RoutineEntry::State::Running || e.frame >= frame) continue;
         bool ready = false;
         switch (e.wait) {
-            case WaitKind::NextFrame: ready = true; break;
-            case WaitKind::Seconds: ready = Time::time >= e.until; break;
-            case WaitKind::Realtime: ready = Time::realtimeSinceStartup >= e.until; break;
-            case WaitKind::Until: ready = !e.predicate || e.predicate(); break;
-            default: break;
+            case WaitKind::NextFrame:
+                ready = true;
+                break;
+            case WaitKind::Seconds:
+                ready = Time::time() >= e.until;
+                break;
+            case WaitKind::Realtime:
+                ready = Time::realtimeSinceStartup() >= e.until;
+                break;
+            case WaitKind::Until:
+                ready = !e.predicate || e.predicate();
+                break;
+            default:
+                break;
         }
         // The predicate may have stopped this very routine.
         if (ready && e.state == RoutineEntry::State::Running) Resume(e);

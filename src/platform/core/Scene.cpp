@@ -5,15 +5,6 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 
-Event<Scene&> SceneManager::sceneLoaded;
-
-namespace {
-std::map<std::string, SceneManager::Builder>& Registry() {
-    static std::map<std::string, SceneManager::Builder> registry;
-    return registry;
-}
-}  // namespace
-
 Scene::~Scene() = default;
 
 GameObject* Scene::CreateGameObject(std::string name, Transform* parent) {
@@ -36,9 +27,13 @@ GameObject* Scene::CreateGameObject(std::string name, Transform* parent) {
     return obj;
 }
 
-void Scene::AddRoot(Transform* t) { roots_.push_back(t); }
+void Scene::AddRoot(Transform* t) {
+    roots_.push_back(t);
+}
 
-void Scene::RemoveRoot(Transform* t) { std::erase(roots_, t); }
+void Scene::RemoveRoot(Transform* t) {
+    std::erase(roots_, t);
+}
 
 void Scene::MoveTree(GameObject* obj, Scene& dest) {
     auto it = std::find_if(objects_.begin(), objects_.end(), [obj](auto& p) { return p.get() == obj; });
@@ -61,17 +56,33 @@ void Scene::Sweep() {
     doomed.clear();
 }
 
-void SceneManager::RegisterScene(const std::string& name, Builder builder) { Registry()[name] = std::move(builder); }
+// The scenes a game can load belong to its engine: a new engine (a test, a restart) starts
+// with none, and never builds another engine's scenes.
+void SceneManager::RegisterScene(const std::string& name, Builder builder) {
+    Engine* e = Engine::Current();
+    if (!e) {
+        Debug::LogError("Scene '" + name + "' couldn't be registered: no engine is running");
+        return;
+    }
+    e->sceneBuilders_[name] = std::move(builder);
+}
 
-bool SceneManager::HasScene(const std::string& name) { return Registry().count(name) > 0; }
+bool SceneManager::HasScene(const std::string& name) {
+    Engine* e = Engine::Current();
+    return e && e->sceneBuilders_.count(name) > 0;
+}
 
-void SceneManager::ClearRegistry() { Registry().clear(); }
+Event<Scene&>& SceneManager::sceneLoaded() {
+    return Engine::Current()->sceneLoaded_;
+}
 
 void SceneManager::LoadScene(const std::string& name) {
     if (Engine* e = Engine::Current()) e->RequestLoad(name);
 }
 
-Scene& SceneManager::GetActiveScene() { return Engine::Current()->activeScene(); }
+Scene& SceneManager::GetActiveScene() {
+    return Engine::Current()->activeScene();
+}
 
 void DontDestroyOnLoad(GameObject* obj) {
     Engine* e = Engine::Current();
@@ -90,8 +101,8 @@ void DontDestroyOnLoad(GameObject* obj) {
 
 // Lives here so the registry and the engine's load share one translation unit.
 bool Engine::LoadSceneNow(const std::string& name) {
-    auto it = Registry().find(name);
-    if (it == Registry().end()) {
+    auto it = sceneBuilders_.find(name);
+    if (it == sceneBuilders_.end()) {
         Debug::LogError("Scene '" + name + "' couldn't be loaded: no scene of that name is registered");
         return false;
     }
@@ -109,6 +120,6 @@ bool Engine::LoadSceneNow(const std::string& name) {
     }
     for (EngineSystem* s : ordered_) s->SceneLoaded(*active_);
     Debug::Log("Loaded scene \"" + name + "\"");
-    SceneManager::sceneLoaded.Raise(*active_);
+    sceneLoaded_.Raise(*active_);
     return true;
 }

@@ -51,13 +51,12 @@ public:
     using Builder = std::function<void(Scene&)>;
     static void RegisterScene(const std::string& name, Builder builder);
     static bool HasScene(const std::string& name);
-    static void ClearRegistry();
     // Loads at the end of the current frame; the last request of a frame wins.
     static void LoadScene(const std::string& name);
     static Scene& GetActiveScene();
     static std::string activeSceneName() { return GetActiveScene().name(); }
-    // Raised after a scene's builder ran and its objects woke.
-    static Event<Scene&> sceneLoaded;
+    // Raised after a scene's builder ran and its objects woke (the running engine's event).
+    static Event<Scene&>& sceneLoaded();
 };
 
 template <typename T>

@@ -1,23 +1,18 @@
 #include "platform/core/Time.h"
 
-float Time::deltaTime = 0.f;
-float Time::unscaledDeltaTime = 0.f;
-float Time::fixedDeltaTime = 0.02f;
-float Time::timeScale = 1.f;
-double Time::time = 0.0;
-double Time::unscaledTime = 0.0;
-double Time::realtimeSinceStartup = 0.0;
-double Time::fixedTime = 0.0;
-long Time::frameCount = 0;
-bool Time::inFixedTimeStep = false;
-float Time::maximumDeltaTime = 0.3333333f;
+#include <cmath>
+#include <string>
 
-void Time::Reset() {
-    deltaTime = unscaledDeltaTime = 0.f;
-    fixedDeltaTime = 0.02f;
-    timeScale = 1.f;
-    time = unscaledTime = realtimeSinceStartup = fixedTime = 0.0;
-    frameCount = 0;
-    inFixedTimeStep = false;
-    maximumDeltaTime = 0.3333333f;
+#include "platform/core/Log.h"
+
+GameClock Time::stopped_;
+GameClock* Time::current_ = &Time::stopped_;
+
+void Time::SetTimeScale(float scale) {
+    if (!std::isfinite(scale) || scale < 0.f) {
+        Debug::LogWarning("Time: time scale " + std::to_string(scale) + " refused; it stays " +
+                          std::to_string(current_->timeScale));
+        return;
+    }
+    current_->timeScale = scale;
 }

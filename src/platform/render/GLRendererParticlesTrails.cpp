@@ -64,7 +64,7 @@ void GLRenderer::Impl::DrawParticles(Camera& camera, const Matrix4x4& viewProjec
 void GLRenderer::Impl::AddTrail(const TrailRenderer& trail, const Vector3& eye, const Vector3& fallbackSide) {
     // The trail's line: its points, then the object itself as the head.
     trailLine.clear();
-    const double now = Time::time;
+    const double now = Time::time();
     const float life = std::max(trail.time, 1e-4f);
     for (const TrailRenderer::Point& p : trail.points())
         trailLine.push_back({p.position, Mathf::Clamp01(static_cast<float>(now - p.time) / life)});

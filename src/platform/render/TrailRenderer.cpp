@@ -29,7 +29,7 @@ void TrailRenderer::OnDisable() {
 }
 
 void TrailSystem::LateUpdate(float) {
-    for (TrailRenderer* t : trails_) t->Sample(Time::time);
+    for (TrailRenderer* t : trails_) t->Sample(Time::time());
 }
 
 void TrailSystem::Add(TrailRenderer* t) {

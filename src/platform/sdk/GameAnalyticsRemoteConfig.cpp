@@ -131,7 +131,7 @@ void DesktopRemoteConfig::Update(float /*dt*/) {
         return;
     }
     // Real time: the file is watched while the game is paused too.
-    sinceCheck_ += Time::unscaledDeltaTime;
+    sinceCheck_ += Time::unscaledDeltaTime();
     if (sinceCheck_ < PollSeconds) return;
     sinceCheck_ = 0.0;
     const std::string path = FilePath();

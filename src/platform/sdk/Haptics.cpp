@@ -32,15 +32,24 @@ constexpr size_t kRecordLimit = 4096;
 // Strengths and lengths modelled on what phones give for each pattern.
 Rumble RumbleOf(HapticKind kind) {
     switch (kind) {
-        case HapticKind::HeavyImpact: return {0xFFFF, 0x8000, 80};
-        case HapticKind::MediumImpact: return {0xA000, 0x6000, 60};
-        case HapticKind::LightImpact: return {0x5000, 0x3000, 40};
-        case HapticKind::Success: return {0x4000, 0xC000, 120};
-        case HapticKind::Warning: return {0x8000, 0x8000, 150};
-        case HapticKind::Failure: return {0xC000, 0x4000, 200};
-        case HapticKind::Selection: return {0x2000, 0x2000, 25};
-        case HapticKind::Vibrate: return {0xFFFF, 0xFFFF, 400};
-        case HapticKind::Stop: return {0, 0, 0};
+        case HapticKind::HeavyImpact:
+            return {0xFFFF, 0x8000, 80};
+        case HapticKind::MediumImpact:
+            return {0xA000, 0x6000, 60};
+        case HapticKind::LightImpact:
+            return {0x5000, 0x3000, 40};
+        case HapticKind::Success:
+            return {0x4000, 0xC000, 120};
+        case HapticKind::Warning:
+            return {0x8000, 0x8000, 150};
+        case HapticKind::Failure:
+            return {0xC000, 0x4000, 200};
+        case HapticKind::Selection:
+            return {0x2000, 0x2000, 25};
+        case HapticKind::Vibrate:
+            return {0xFFFF, 0xFFFF, 400};
+        case HapticKind::Stop:
+            return {0, 0, 0};
     }
     return {0, 0, 0};
 }
@@ -66,7 +75,7 @@ SDL_GameController* Controller() {
 void Record(HapticKind kind) {
     auto& r = S().records;
     if (r.size() >= kRecordLimit) r.erase(r.begin(), r.begin() + static_cast<long>(r.size() / 2));
-    r.push_back({kind, Time::realtimeSinceStartup});
+    r.push_back({kind, Time::realtimeSinceStartup()});
 }
 
 void Drive(HapticKind kind) {
@@ -83,10 +92,13 @@ void Haptics::SetHapticsActive(bool active) {
     State& s = S();
     if (s.active == active) return;
     s.active = active;
-    if (!active && s.pad && SDL_WasInit(SDL_INIT_GAMECONTROLLER) != 0) SDL_GameControllerRumble(s.pad, 0, 0, 0);
+    if (!active && s.pad && SDL_WasInit(SDL_INIT_GAMECONTROLLER) != 0)
+        SDL_GameControllerRumble(s.pad, 0, 0, 0);
 }
 
-bool Haptics::hapticsActive() { return S().active; }
+bool Haptics::hapticsActive() {
+    return S().active;
+}
 
 void Haptics::Play(HapticKind kind) {
     if (kind == HapticKind::Stop) {
@@ -107,14 +119,19 @@ void Haptics::StopAllHaptics() {
     }
 }
 
-const std::vector<HapticRecord>& Haptics::records() { return S().records; }
+const std::vector<HapticRecord>& Haptics::records() {
+    return S().records;
+}
 
 int Haptics::Count(HapticKind kind) {
     const auto& r = S().records;
-    return static_cast<int>(std::count_if(r.begin(), r.end(), [kind](const HapticRecord& h) { return h.kind == kind; }));
+    return static_cast<int>(
+        std::count_if(r.begin(), r.end(), [kind](const HapticRecord& h) { return h.kind == kind; }));
 }
 
-void Haptics::ClearRecords() { S().records.clear(); }
+void Haptics::ClearRecords() {
+    S().records.clear();
+}
 
 void Haptics::Reset() {
     State& s = S();
@@ -126,15 +143,24 @@ void Haptics::Reset() {
 
 std::string_view Haptics::Name(HapticKind kind) {
     switch (kind) {
-        case HapticKind::HeavyImpact: return "HeavyImpact";
-        case HapticKind::MediumImpact: return "MediumImpact";
-        case HapticKind::LightImpact: return "LightImpact";
-        case HapticKind::Success: return "Success";
-        case HapticKind::Warning: return "Warning";
-        case HapticKind::Failure: return "Failure";
-        case HapticKind::Selection: return "Selection";
-        case HapticKind::Vibrate: return "Vibrate";
-        case HapticKind::Stop: return "Stop";
+        case HapticKind::HeavyImpact:
+            return "HeavyImpact";
+        case HapticKind::MediumImpact:
+            return "MediumImpact";
+        case HapticKind::LightImpact:
+            return "LightImpact";
+        case HapticKind::Success:
+            return "Success";
+        case HapticKind::Warning:
+            return "Warning";
+        case HapticKind::Failure:
+            return "Failure";
+        case HapticKind::Selection:
+            return "Selection";
+        case HapticKind::Vibrate:
+            return "Vibrate";
+        case HapticKind::Stop:
+            return "Stop";
     }
     return "?";
 }

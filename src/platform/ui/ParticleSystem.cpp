@@ -161,5 +161,5 @@ void ParticleSystem::OnDisable() {
 }
 
 void ParticleSystem::Update() {
-    Simulate(useUnscaledTime ? Time::unscaledDeltaTime : Time::deltaTime);
+    Simulate(useUnscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime());
 }

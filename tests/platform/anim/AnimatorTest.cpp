@@ -13,13 +13,13 @@ constexpr float kFrame = 1.f / 60.f;
 class AnimatorTest : public ::testing::Test {
 protected:
     AnimatorTest() {
-        Time::timeScale = 1.f;
+        Time::SetTimeScale(1.f);
         root = GameObject::Create("monster");
         modelObj = GameObject::Create("Model", &root->transform());
         model = &modelObj->transform();
         animator = root->AddComponent<Animator>();
     }
-    ~AnimatorTest() override { Time::timeScale = 1.f; }
+    ~AnimatorTest() override { Time::SetTimeScale(1.f); }
 
     Engine engine;
     GameObject* root;
@@ -34,7 +34,7 @@ TEST_F(AnimatorTest, FiredTriggerIsRecordedAndConsumedWhenItsClipStarts) {
     const AnimatorRecord& r = animator->records().back();
     EXPECT_EQ(r.kind, AnimatorRecordKind::Trigger);
     EXPECT_EQ(r.name, "Hit");
-    EXPECT_EQ(r.frame, Time::frameCount);
+    EXPECT_EQ(r.frame, Time::frameCount());
     EXPECT_TRUE(animator->IsTriggerSet("Hit"));
     EXPECT_EQ(animator->TriggerCount("Hit"), 1);
 
@@ -114,7 +114,9 @@ struct FreezeCase {
     float timeScale;
 };
 
-std::ostream& operator<<(std::ostream& os, const FreezeCase& c) { return os << c.name; }
+std::ostream& operator<<(std::ostream& os, const FreezeCase& c) {
+    return os << c.name;
+}
 
 class AnimatorFreezeTest : public AnimatorTest, public ::testing::WithParamInterface<FreezeCase> {};
 
@@ -124,18 +126,19 @@ TEST_P(AnimatorFreezeTest, ClipStandsStillAndResumes) {
     const Vector3 held = model->localScale();
     ASSERT_LT(held.y, 1.f);
     animator->speed = GetParam().speed;
-    Time::timeScale = GetParam().timeScale;
+    Time::SetTimeScale(GetParam().timeScale);
     engine.StepFrames(60);
     EXPECT_EQ(model->localScale(), held);
     EXPECT_TRUE(animator->IsPlaying("Hit"));
     animator->speed = 1.f;
-    Time::timeScale = 1.f;
+    Time::SetTimeScale(1.f);
     engine.RunFor(0.5);
     EXPECT_FALSE(animator->IsPlaying("Hit"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Freezes, AnimatorFreezeTest,
-                         ::testing::Values(FreezeCase{"SpeedZero", 0.f, 1.f}, FreezeCase{"TimeScaleZero", 1.f, 0.f}),
+                         ::testing::Values(FreezeCase{"SpeedZero", 0.f, 1.f},
+                                           FreezeCase{"TimeScaleZero", 1.f, 0.f}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AnimatorTest, DieToppleHoldsAndReviveStandsUp) {

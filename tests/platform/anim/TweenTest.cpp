@@ -23,8 +23,8 @@ public:
 
 class TweenTest : public ::testing::Test {
 protected:
-    TweenTest() { Time::timeScale = 1.f; }
-    ~TweenTest() override { Time::timeScale = 1.f; }
+    TweenTest() { Time::SetTimeScale(1.f); }
+    ~TweenTest() override { Time::SetTimeScale(1.f); }
     Transform& MakeObject(const char* name = "thing") { return GameObject::Create(name)->transform(); }
     Engine engine;
 };
@@ -36,7 +36,9 @@ struct ClockCase {
     bool expectArrived;
 };
 
-std::ostream& operator<<(std::ostream& os, const ClockCase& c) { return os << c.name; }
+std::ostream& operator<<(std::ostream& os, const ClockCase& c) {
+    return os << c.name;
+}
 
 class TweenClockTest : public TweenTest, public ::testing::WithParamInterface<ClockCase> {};
 
@@ -45,7 +47,7 @@ TEST_P(TweenClockTest, RunsOnTheClockItAskedFor) {
     Transform& t = MakeObject();
     int completed = 0;
     Tween::Move(t, Vector3(10.f, 0.f, 0.f), 1.f).SetUpdate(c.realTime).OnComplete([&] { ++completed; });
-    Time::timeScale = c.timeScale;
+    Time::SetTimeScale(c.timeScale);
     engine.RunFor(1.5);
     if (c.expectArrived) {
         EXPECT_FLOAT_EQ(t.position().x, 10.f);
@@ -104,7 +106,9 @@ struct LoopCase {
     float finalValue;  // after all cycles
 };
 
-std::ostream& operator<<(std::ostream& os, const LoopCase& c) { return os << c.name; }
+std::ostream& operator<<(std::ostream& os, const LoopCase& c) {
+    return os << c.name;
+}
 
 class TweenLoopTest : public TweenTest, public ::testing::WithParamInterface<LoopCase> {};
 
@@ -127,7 +131,8 @@ TEST_P(TweenLoopTest, LoopsEndWhereTheirTypeSays) {
 INSTANTIATE_TEST_SUITE_P(Loops, TweenLoopTest,
                          ::testing::Values(LoopCase{"YoyoTwiceReturnsToStart", 2, LoopType::Yoyo, 0.75f, 0.f},
                                            LoopCase{"YoyoThriceEndsAtTarget", 3, LoopType::Yoyo, 0.75f, 1.f},
-                                           LoopCase{"RestartTwiceEndsAtTarget", 2, LoopType::Restart, 0.25f, 1.f}),
+                                           LoopCase{"RestartTwiceEndsAtTarget", 2, LoopType::Restart, 0.25f,
+                                                    1.f}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TweenTest, EndlessYoyoPulseStaysBetweenItsEnds) {
@@ -154,7 +159,9 @@ struct KillCase {
     bool complete;
 };
 
-std::ostream& operator<<(std::ostream& os, const KillCase& c) { return os << c.name; }
+std::ostream& operator<<(std::ostream& os, const KillCase& c) {
+    return os << c.name;
+}
 
 class TweenKillTest : public TweenTest, public ::testing::WithParamInterface<KillCase> {};
 
@@ -168,9 +175,15 @@ TEST_P(TweenKillTest, KillStopsTheTween) {
     engine.RunFor(0.5);
     const float at = t.position().x;
     switch (c.by) {
-        case KillBy::Transform: EXPECT_EQ(Tween::Kill(&t, c.complete), 1); break;
-        case KillBy::Object: EXPECT_EQ(Tween::Kill(&t.gameObject(), c.complete), 1); break;
-        case KillBy::Handle: tween.Kill(c.complete); break;
+        case KillBy::Transform:
+            EXPECT_EQ(Tween::Kill(&t, c.complete), 1);
+            break;
+        case KillBy::Object:
+            EXPECT_EQ(Tween::Kill(&t.gameObject(), c.complete), 1);
+            break;
+        case KillBy::Handle:
+            tween.Kill(c.complete);
+            break;
     }
     EXPECT_FALSE(Tween::IsTweening(&t));
     engine.RunFor(1.0);

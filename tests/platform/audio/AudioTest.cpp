@@ -16,7 +16,7 @@ namespace {
 class AudioTest : public ::testing::Test {
 protected:
     AudioTest() : audio(engine.GetSystem<AudioSystem>()) {
-        Time::timeScale = 1.f;
+        Time::SetTimeScale(1.f);
         audio.mixer().AddGroup("Music");
         audio.mixer().AddGroup("Sound");
         audio.mixer().AddGroup("Voices", "Sound");
@@ -24,7 +24,7 @@ protected:
         audio.mixer().ExposeParameter("Scream", "Voices");
         halfSecond = AudioClip::Create("beep", Synth::Tone(440.f, 0.5f));
     }
-    ~AudioTest() override { Time::timeScale = 1.f; }
+    ~AudioTest() override { Time::SetTimeScale(1.f); }
 
     AudioSource* MakeSource(const char* name, const char* group = "") {
         auto* s = GameObject::Create(name)->AddComponent<AudioSource>();
@@ -48,7 +48,9 @@ struct LevelCase {
     float expectedGain;
 };
 
-std::ostream& operator<<(std::ostream& os, const LevelCase& c) { return os << c.name; }
+std::ostream& operator<<(std::ostream& os, const LevelCase& c) {
+    return os << c.name;
+}
 
 class AudioLevelTest : public AudioTest, public ::testing::WithParamInterface<LevelCase> {};
 
@@ -124,7 +126,9 @@ struct EndCase {
     double endedBy;
 };
 
-std::ostream& operator<<(std::ostream& os, const EndCase& c) { return os << c.name; }
+std::ostream& operator<<(std::ostream& os, const EndCase& c) {
+    return os << c.name;
+}
 
 class AudioEndTest : public AudioTest, public ::testing::WithParamInterface<EndCase> {};
 
@@ -132,7 +136,7 @@ TEST_P(AudioEndTest, NonLoopingClipStopsAfterItsLength) {
     const EndCase& c = GetParam();
     AudioSource* s = MakeSource("speaker");
     s->pitch = c.pitch;
-    Time::timeScale = c.timeScale;
+    Time::SetTimeScale(c.timeScale);
     s->Play();
     engine.RunFor(c.stillPlayingAt);
     EXPECT_TRUE(s->isPlaying());

@@ -20,7 +20,7 @@ public:
     Routine Frames(int n) {
         for (int i = 0; i < n; ++i) {
             co_await NextFrame();
-            log.push_back("frame " + std::to_string(Time::frameCount));
+            log.push_back("frame " + std::to_string(Time::frameCount()));
         }
     }
     Routine Until(bool* flag) {
@@ -39,7 +39,7 @@ public:
     }
     Routine Fixed() {
         co_await WaitForFixedUpdate();
-        log.push_back(Time::inFixedTimeStep ? "fixed in step" : "fixed outside");
+        log.push_back(Time::inFixedTimeStep() ? "fixed in step" : "fixed outside");
     }
     Routine SelfDisabling() {
         co_await NextFrame();
@@ -66,12 +66,12 @@ TEST_F(RoutineTest, RunsAtOnceToItsFirstWaitThenResumesAfterGameTime) {
 }
 
 TEST_F(RoutineTest, ScaledWaitsStandStillAtTimeScaleZeroRealTimeWaitsDoNot) {
-    Time::timeScale = 0.f;
+    Time::SetTimeScale(0.f);
     runner->StartRoutine(runner->Seconds(0.5f));
     runner->StartRoutine(runner->Realtime(0.5f));
     engine.RunFor(2.0);
     EXPECT_EQ(runner->log, (std::vector<std::string>{"begin", "real"}));
-    Time::timeScale = 1.f;
+    Time::SetTimeScale(1.f);
     engine.RunFor(0.6);
     EXPECT_EQ(runner->log.back(), "end");
 }
@@ -97,7 +97,8 @@ TEST_F(RoutineTest, AwaitedRoutineRunsAsAStep) {
     auto h = runner->StartRoutine(runner->Outer());
     EXPECT_TRUE(h.running());
     engine.RunFor(0.2);
-    EXPECT_EQ(runner->log, (std::vector<std::string>{"outer start", "inner start", "inner end", "outer end"}));
+    EXPECT_EQ(runner->log,
+              (std::vector<std::string>{"outer start", "inner start", "inner end", "outer end"}));
     EXPECT_FALSE(h.running());
 }
 

@@ -153,7 +153,7 @@ TEST_F(NavAgentTest, TimeScaleZeroFreezesAgents) {
     const Vector3 goal(8.f, 0.f, -6.f);
     ASSERT_TRUE(agent->SetDestination(goal));
     Run(0.5f);
-    Time::timeScale = 0.f;
+    Time::SetTimeScale(0.f);
     const Vector3 frozen = agent->transform().position();
     const Quaternion facing = agent->transform().rotation();
     // Requests made while paused wait for time to run again.
@@ -162,7 +162,7 @@ TEST_F(NavAgentTest, TimeScaleZeroFreezesAgents) {
     Run(2.f);
     EXPECT_EQ(agent->transform().position(), frozen);
     EXPECT_EQ(agent->transform().rotation(), facing);
-    Time::timeScale = 1.f;
+    Time::SetTimeScale(1.f);
     Run(0.5f);
     EXPECT_GT(Flat(agent->transform().position(), frozen), 1.f);
 }

@@ -205,7 +205,6 @@ TEST_F(NavMeshTest, SceneLoadBakesBeforeObjectsWakeAndUnloadClears) {
     ASSERT_TRUE(engine.LoadSceneNow("NavLevel"));
     EXPECT_TRUE(nav().hasNavMesh());
     EXPECT_EQ(nav().agentsOnNavMesh(), 1);
-    SceneManager::ClearRegistry();
 }
 
 }  // namespace

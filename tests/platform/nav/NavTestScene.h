@@ -26,9 +26,9 @@ public:
 
     void SetUp() override {
         Debug::SetConsole(false);
-        Time::timeScale = 1.f;
+        Time::SetTimeScale(1.f);
     }
-    void TearDown() override { Time::timeScale = 1.f; }
+    void TearDown() override { Time::SetTimeScale(1.f); }
 
     NavMeshSystem& nav() { return engine.GetSystem<NavMeshSystem>(); }
 

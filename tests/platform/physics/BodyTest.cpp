@@ -35,7 +35,7 @@ KnockbackResult RunKnockback(BodyShape shape) {
     Vector3 d = VecMath::Normalized(Vector3(1.f, 0.f, 2.f));
     rb->AddForce({d.x * 25.f, 0.f, d.z * 25.f}, ForceMode::Impulse);
     for (int step = 1; step <= 600; ++step) {
-        engine.Tick(Time::fixedDeltaTime);
+        engine.Tick(Time::fixedDeltaTime());
         if (step > 2 && glm::length(rb->velocity()) < 0.05f) {
             r.stepsToRest = step;
             break;
@@ -90,7 +90,7 @@ TEST_F(PhysicsTest, KinematicSwitchStopsAndRestartsPhysics) {
     rb->isKinematic = false;
     Steps(1);
     // Physics starts over from rest, not from the speed it had before the switch.
-    EXPECT_NEAR(rb->velocity().y, -9.81f * Time::fixedDeltaTime, 1e-3f);
+    EXPECT_NEAR(rb->velocity().y, -9.81f * Time::fixedDeltaTime(), 1e-3f);
     Steps(24);
     EXPECT_LT(ball->transform().position().y, 6.f - 1.f);
 }

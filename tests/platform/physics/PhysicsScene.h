@@ -65,7 +65,7 @@ public:
     Vector3 velocity{0.f};
     void FixedUpdate() override {
         if (auto* rb = GetComponent<Rigidbody>())
-            rb->MovePosition(rb->position() + velocity * Time::fixedDeltaTime);
+            rb->MovePosition(rb->position() + velocity * Time::fixedDeltaTime());
     }
 };
 
@@ -95,7 +95,7 @@ class PhysicsTest : public ::testing::Test {
 protected:
     // Exactly `n` physics steps, one per frame.
     void Steps(int n) {
-        for (int i = 0; i < n; ++i) engine.Tick(Time::fixedDeltaTime);
+        for (int i = 0; i < n; ++i) engine.Tick(Time::fixedDeltaTime());
     }
     PhysicsWorld& world() { return engine.GetSystem<PhysicsWorld>(); }
 

@@ -20,7 +20,9 @@ struct PulseCase {
     HapticKind kind;
 };
 
-std::ostream& operator<<(std::ostream& os, const PulseCase& c) { return os << c.name; }
+std::ostream& operator<<(std::ostream& os, const PulseCase& c) {
+    return os << c.name;
+}
 
 const PulseCase kPulses[] = {
     {"HeavyImpact", &Haptics::PlayHeavyImpact, HapticKind::HeavyImpact},
@@ -37,7 +39,7 @@ TEST_P(HapticsPulseTest, ActivePulseIsRecordedAndLogged) {
     GetParam().play();
     ASSERT_EQ(Haptics::records().size(), 1u);
     EXPECT_EQ(Haptics::records()[0].kind, GetParam().kind);
-    EXPECT_DOUBLE_EQ(Haptics::records()[0].time, Time::realtimeSinceStartup);
+    EXPECT_DOUBLE_EQ(Haptics::records()[0].time, Time::realtimeSinceStartup());
     EXPECT_EQ(Haptics::Count(GetParam().kind), 1);
     // No controller support started in tests: the pulse goes to the log.
     EXPECT_TRUE(log.Contains(std::string("Haptics ") + GetParam().name));

@@ -116,12 +116,12 @@ TEST_F(RemoteConfigDesktopTest, ChangedFileRaisesTheUpdateAgainWithinASecond) {
     EXPECT_EQ(updates, 2);
     EXPECT_EQ(Value("pvp_arena"), "timer");
 
-    Time::timeScale = 0.f;
+    Time::SetTimeScale(0.f);
     Write(R"({"pvp_arena": "reward"})");
     engine.RunFor(1.1);
     EXPECT_EQ(Value("pvp_arena"), "reward") << "watched on real time while the game is paused";
     EXPECT_EQ(updates, 3);
-    Time::timeScale = 1.f;
+    Time::SetTimeScale(1.f);
 }
 
 TEST_F(RemoteConfigDesktopTest, MissingFileIsNoValuesUntilItAppears) {

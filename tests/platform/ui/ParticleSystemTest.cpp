@@ -203,9 +203,9 @@ TEST_F(ParticleTest, PausedGameFreezesEffectsUnlessTheyRunOnRealTime) {
     menu->useUnscaledTime = true;
     game->Play();
     menu->Play();
-    Time::timeScale = 0.f;
+    Time::SetTimeScale(0.f);
     engine.RunFor(1.0);
-    Time::timeScale = 1.f;
+    Time::SetTimeScale(1.f);
     EXPECT_FLOAT_EQ(game->time(), 0.f);
     EXPECT_NEAR(menu->time(), 1.f, 0.02f);
 
