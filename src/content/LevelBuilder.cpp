@@ -21,6 +21,7 @@
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/SharedLooks.h"
 #include "platform/render/TextureGenerator.h"
 #include "platform/render/TrailRenderer.h"
 #include "platform/ui/Button.h"
@@ -291,21 +292,16 @@ static GameObject* Part(Transform* parent, const char* name, const MeshPtr& mesh
 
 // Eyes that look where the monster goes, and what tells one monster from another.
 static void DressMonster(Transform* model, int monsterNumber, const MaterialPtr& skin) {
-    static const MaterialPtr white = [] {
-        MaterialPtr m = Material::Create("EyeWhite");
-        m->SetColor("_BaseColor", Color::Hex(0xF4F4F0));
-        return m;
-    }();
-    static const MaterialPtr pupil = [] {
-        MaterialPtr m = Material::Create("Pupil");
-        m->SetColor("_BaseColor", Color::Hex(0x151518));
-        return m;
-    }();
-    static const MaterialPtr horn = [] {
-        MaterialPtr m = Material::Create("Horn");
-        m->SetColor("_BaseColor", Color::Hex(0xE8D8B0));
-        return m;
-    }();
+    auto look = [](std::string_view name, uint32_t hex) {
+        return SharedLooks::Current().Material(name, [name, hex] {
+            MaterialPtr m = Material::Create(std::string(name));
+            m->SetColor("_BaseColor", Color::Hex(hex));
+            return m;
+        });
+    };
+    const MaterialPtr& white = look("EyeWhite", 0xF4F4F0);
+    const MaterialPtr& pupil = look("Pupil", 0x151518);
+    const MaterialPtr& horn = look("Horn", 0xE8D8B0);
     auto eye = [&](float x, float size) {
         Part(model, "Eye", Mesh::Sphere(), white, {x, 0.45f, 0.42f}, Vector3(size));
         Part(model, "Pupil", Mesh::Sphere(), pupil, {x, 0.45f, 0.42f + size * 0.4f}, Vector3(size * 0.45f));

@@ -17,6 +17,7 @@
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/SharedLooks.h"
 #include "platform/render/TextureGenerator.h"
 #include "platform/ui/ParticleSystem.h"
 
@@ -36,55 +37,49 @@ GameObject* HiddenChild(GameObject* parent, const std::string& name,
     return go;
 }
 
-// Plain looks, shared by every copy: one material per kind of object.
+// Plain looks, shared by every copy: one material per kind of object and engine.
 MaterialPtr Look(const char* name, const Color& color) {
     MaterialPtr m = Material::Create(name);
     m->SetColor(color);
     return m;
 }
 const MaterialPtr& EnemyLook() {
-    static const MaterialPtr m = Look("Enemy", Color::Hex(0xc0476f));
-    return m;
+    return SharedLooks::Current().Material("Enemy", [] { return Look("Enemy", Color::Hex(0xc0476f)); });
 }
 const MaterialPtr& BoxLook() {
-    static const MaterialPtr m = Look("Box", Color::Hex(0xa0703c));
-    return m;
+    return SharedLooks::Current().Material("Box", [] { return Look("Box", Color::Hex(0xa0703c)); });
 }
 const MaterialPtr& NukeLook() {
-    static const MaterialPtr m = Look("BarrelNuke", Color::Hex(0xe0d020));
-    return m;
+    return SharedLooks::Current().Material("BarrelNuke",
+                                           [] { return Look("BarrelNuke", Color::Hex(0xe0d020)); });
 }
 const MaterialPtr& TntLook() {
-    static const MaterialPtr m = Look("BarrelNukeTNT", Color::Hex(0xc02020));
-    return m;
+    return SharedLooks::Current().Material("BarrelNukeTNT",
+                                           [] { return Look("BarrelNukeTNT", Color::Hex(0xc02020)); });
 }
 const MaterialPtr& PoolLook() {
-    static const MaterialPtr m = Look("GreenPool", Color::Hex(0x40ff40, 0.7f));
-    return m;
+    return SharedLooks::Current().Material("GreenPool",
+                                           [] { return Look("GreenPool", Color::Hex(0x40ff40, 0.7f)); });
 }
 const MaterialPtr& CoinLook() {
-    static const MaterialPtr m = Look("Coin", Color::Hex(0xffc81e));
-    return m;
+    return SharedLooks::Current().Material("Coin", [] { return Look("Coin", Color::Hex(0xffc81e)); });
 }
 const MaterialPtr& HeartLook() {
-    static const MaterialPtr m = Look("Heart", Color::Hex(0xff3050));
-    return m;
+    return SharedLooks::Current().Material("Heart", [] { return Look("Heart", Color::Hex(0xff3050)); });
 }
 const MaterialPtr& SkullLook() {
-    static const MaterialPtr m = Look("Skull", Color::Hex(0xf0f0e0));
-    return m;
+    return SharedLooks::Current().Material("Skull", [] { return Look("Skull", Color::Hex(0xf0f0e0)); });
 }
 const MaterialPtr& GhostLook() {
-    static const MaterialPtr m = [] {
+    return SharedLooks::Current().Material("Ghost", [] {
         MaterialPtr g = Look("Ghost", Color(0.8f, 0.9f, 1.f, 0.45f));
         g->renderQueue = 3000;
         return g;
-    }();
-    return m;
+    });
 }
 const TextureHandle& GoldTexture() {
-    static const TextureHandle t = TextureGenerator::Skin("cracks", Color::Hex(0xF5C542));
-    return t;
+    return SharedLooks::Current().Texture(
+        "GoldBox", [] { return TextureGenerator::Skin("cracks", Color::Hex(0xF5C542)); });
 }
 
 // A drawn shape as a child of `parent`, so colliders and scale stay apart.
