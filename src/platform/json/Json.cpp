@@ -406,41 +406,38 @@ void JsonReader::Fail(const std::string& where, const std::string& what) {
     if (error_.empty()) error_ = where + ": " + what;
 }
 
-const Json* JsonReader::Member(const char* key, bool required, const char* kind) {
-    if (!node_.is_object()) {
+JsonValue JsonReader::Member(const char* key, bool required, const char* kind) {
+    if (!node_.IsObject()) {
         Fail(path_.empty() ? "(top)" : path_, "expected an object");
-        return nullptr;
+        return {};
     }
-    auto it = node_.find(key);
-    if (it == node_.end()) {
-        if (required) Fail(Path(key), std::string("missing (expected ") + kind + ")");
-        return nullptr;
-    }
-    return &*it;
+    JsonValue v = node_.Member(key);
+    if (!v.Exists() && required) Fail(Path(key), std::string("missing (expected ") + kind + ")");
+    return v;
 }
 
 bool JsonReader::Text(const char* key, std::string& out, bool required) {
-    const Json* v = Member(key, required, "a text");
-    if (!v) return false;
-    if (!v->is_string()) {
-        Fail(Path(key), "expected a text, found " + std::string(v->type_name()));
+    JsonValue v = Member(key, required, "a text");
+    if (!v.Exists()) return false;
+    if (!v.IsString()) {
+        Fail(Path(key), std::string("expected a text, found ") + v.KindName());
         return false;
     }
-    out = v->get<std::string>();
+    out = v.AsString();
     return true;
 }
 
 bool JsonReader::Int(const char* key, int& out, bool required, int min, int max) {
-    const Json* v = Member(key, required, "a whole number");
-    if (!v) return false;
-    if (!v->is_number_integer()) {
-        Fail(Path(key), "expected a whole number, found " + std::string(v->type_name()));
+    JsonValue v = Member(key, required, "a whole number");
+    if (!v.Exists()) return false;
+    if (!v.IsInteger()) {
+        Fail(Path(key), std::string("expected a whole number, found ") + v.KindName());
         return false;
     }
-    long long n = v->get<long long>();
+    std::int64_t n = v.AsInt();
     if (n < min || n > max) {
-        Fail(Path(key),
-             std::to_string(n) + " is outside " + std::to_string(min) + " to " + std::to_string(max));
+        // The number as written: one beyond 64 bits must not show up clamped.
+        Fail(Path(key), v.Write() + " is outside " + std::to_string(min) + " to " + std::to_string(max));
         return false;
     }
     out = static_cast<int>(n);
@@ -448,43 +445,43 @@ bool JsonReader::Int(const char* key, int& out, bool required, int min, int max)
 }
 
 bool JsonReader::Float(const char* key, float& out, bool required) {
-    const Json* v = Member(key, required, "a number");
-    if (!v) return false;
-    if (!v->is_number()) {
-        Fail(Path(key), "expected a number, found " + std::string(v->type_name()));
+    JsonValue v = Member(key, required, "a number");
+    if (!v.Exists()) return false;
+    if (!v.IsNumber()) {
+        Fail(Path(key), std::string("expected a number, found ") + v.KindName());
         return false;
     }
-    out = v->get<float>();
+    out = static_cast<float>(v.AsFloat());
     return true;
 }
 
 bool JsonReader::Bool(const char* key, bool& out, bool required) {
-    const Json* v = Member(key, required, "true or false");
-    if (!v) return false;
-    if (!v->is_boolean()) {
-        Fail(Path(key), "expected true or false, found " + std::string(v->type_name()));
+    JsonValue v = Member(key, required, "true or false");
+    if (!v.Exists()) return false;
+    if (!v.IsBool()) {
+        Fail(Path(key), std::string("expected true or false, found ") + v.KindName());
         return false;
     }
-    out = v->get<bool>();
+    out = v.AsBool();
     return true;
 }
 
-const Json* JsonReader::Array(const char* key, bool required) {
-    const Json* v = Member(key, required, "a list");
-    if (!v) return nullptr;
-    if (!v->is_array()) {
-        Fail(Path(key), "expected a list, found " + std::string(v->type_name()));
-        return nullptr;
+JsonValue JsonReader::Array(const char* key, bool required) {
+    JsonValue v = Member(key, required, "a list");
+    if (!v.Exists()) return {};
+    if (!v.IsArray()) {
+        Fail(Path(key), std::string("expected a list, found ") + v.KindName());
+        return {};
     }
     return v;
 }
 
-const Json* JsonReader::Object(const char* key, bool required) {
-    const Json* v = Member(key, required, "an object");
-    if (!v) return nullptr;
-    if (!v->is_object()) {
-        Fail(Path(key), "expected an object, found " + std::string(v->type_name()));
-        return nullptr;
+JsonValue JsonReader::Object(const char* key, bool required) {
+    JsonValue v = Member(key, required, "an object");
+    if (!v.Exists()) return {};
+    if (!v.IsObject()) {
+        Fail(Path(key), std::string("expected an object, found ") + v.KindName());
+        return {};
     }
     return v;
 }

@@ -135,23 +135,25 @@ bool WriteJsonFile(const std::string& path, const Json& value, std::string& erro
 // Typed reads of an object's members that report a wrong or missing member by its path.
 class JsonReader {
 public:
-    JsonReader(const Json& node, std::string path, std::string& error)
+    JsonReader(JsonValue node, std::string path, std::string& error)
         : node_(node), path_(std::move(path)), error_(error) {}
     bool ok() const { return error_.empty(); }
-    bool Has(const char* key) const { return node_.is_object() && node_.contains(key); }
-    // Each returns false and sets the error (once) when the member is missing or of another kind.
+    bool Has(const char* key) const { return node_.Has(key); }
+    // Each returns false and sets the error (once) when the member is missing or of another kind;
+    // a missing member that is not required returns false without an error. `out` is then unchanged.
     bool Text(const char* key, std::string& out, bool required = true);
     bool Int(const char* key, int& out, bool required = true, int min = INT32_MIN, int max = INT32_MAX);
     bool Float(const char* key, float& out, bool required = true);
     bool Bool(const char* key, bool& out, bool required = true);
-    const Json* Array(const char* key, bool required = true);
-    const Json* Object(const char* key, bool required = true);
+    // A view that does not exist when the member is missing or of another kind.
+    JsonValue Array(const char* key, bool required = true);
+    JsonValue Object(const char* key, bool required = true);
     std::string Path(const char* key) const { return path_.empty() ? key : path_ + "." + key; }
     void Fail(const std::string& where, const std::string& what);
 
 private:
-    const Json* Member(const char* key, bool required, const char* kind);
-    const Json& node_;
+    JsonValue Member(const char* key, bool required, const char* kind);
+    JsonValue node_;
     std::string path_;
     std::string& error_;
 };
