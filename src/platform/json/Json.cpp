@@ -12,7 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
-using json = Json;
+using json = nlohmann::json;
 
 struct JsonDocument::Impl {
     json root;
@@ -380,26 +380,6 @@ bool WriteJsonFile(const std::string& path, const JsonDocument& document, std::s
         return false;
     }
     return true;
-}
-
-bool ParseJson(std::string_view text, Json& out, std::string& error, const JsonLimits& limits) {
-    JsonDocument doc;
-    bool ok = ParseJson(text, doc, error, limits);
-    out = JsonAccess::Take(doc);
-    return ok;
-}
-
-bool ReadJsonFile(const std::string& path, Json& out, std::string& error, const JsonLimits& limits) {
-    JsonDocument doc;
-    bool ok = ReadJsonFile(path, doc, error, limits);
-    out = JsonAccess::Take(doc);
-    return ok;
-}
-
-bool WriteJsonFile(const std::string& path, const Json& value, std::string& error, int indent) {
-    JsonDocument doc;
-    JsonAccess::Own(doc) = value;
-    return WriteJsonFile(path, doc, error, indent);
 }
 
 void JsonReader::Fail(const std::string& where, const std::string& what) {

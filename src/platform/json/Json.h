@@ -1,6 +1,7 @@
 // JSON of plain records. Input from outside (files, servers, caches) is parsed with
 // size and depth limits and never throws: a bad document becomes an error text that
-// names where it went wrong.
+// names where it went wrong. The parser behind it stays inside Json.cpp; callers see
+// only the document, views of its nodes and the reader below.
 #pragma once
 
 #include <cstddef>
@@ -9,11 +10,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json.hpp>
-
-// The library's own type, for the readers not yet moved to the views below.
-using Json = nlohmann::json;
 
 struct JsonLimits {
     size_t maxBytes = 4u << 20;
@@ -126,11 +122,6 @@ bool ReadJsonFile(const std::string& path, JsonDocument& out, std::string& error
 // Writes `<path>.tmp`, flushes it to the disk and renames it over `path`, so a crash or a
 // failed write leaves the old file whole.
 bool WriteJsonFile(const std::string& path, const JsonDocument& document, std::string& error, int indent = 2);
-
-// As above, on the library's type.
-bool ParseJson(std::string_view text, Json& out, std::string& error, const JsonLimits& limits = {});
-bool ReadJsonFile(const std::string& path, Json& out, std::string& error, const JsonLimits& limits = {});
-bool WriteJsonFile(const std::string& path, const Json& value, std::string& error, int indent = 2);
 
 // Typed reads of an object's members that report a wrong or missing member by its path.
 class JsonReader {
