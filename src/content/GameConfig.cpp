@@ -1,6 +1,7 @@
 #include "content/GameConfig.h"
 
 #include <cctype>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -33,65 +34,67 @@ bool IsKeySafeName(const std::string& s) {
     return true;
 }
 
-bool ReadSkin(const Json& node, const std::string& path, SkinDef& skin, std::string& error) {
+bool ReadSkin(JsonValue node, const std::string& path, SkinDef& skin, std::string& error) {
     JsonReader r(node, path, error);
     std::string color;
     r.Text("name", skin.name) && r.Text("color", color) && r.Bool("reward", skin.reward);
     if (!r.ok()) return false;
     r.Text("pattern", skin.pattern, false);
     if (skin.name.empty()) r.Fail(r.Path("name"), "must not be empty");
-    if (!ParseColor(color, skin.color)) r.Fail(r.Path("color"), "\"" + color + "\" is not a colour like #RRGGBB");
+    if (!ParseColor(color, skin.color))
+        r.Fail(r.Path("color"), "\"" + color + "\" is not a colour like #RRGGBB");
     static const std::set<std::string> patterns = {"plain", "spots", "stripes", "cracks"};
     if (!patterns.count(skin.pattern))
         r.Fail(r.Path("pattern"), "\"" + skin.pattern + "\" is not one of plain, spots, stripes, cracks");
     return r.ok();
 }
 
-bool ReadMonster(const Json& node, const std::string& path, MonsterDef& m, std::string& error) {
+bool ReadMonster(JsonValue node, const std::string& path, MonsterDef& m, std::string& error) {
     JsonReader r(node, path, error);
     std::string color;
     r.Text("name", m.name) && r.Bool("unique", m.unique) && r.Int("sumOpenLevel", m.sumOpenLevel, true, 0) &&
         r.Float("shearDistance", m.shearDistance) && r.Text("color", color);
     if (!r.ok()) return false;
     if (!IsKeySafeName(m.name)) {
-        r.Fail(r.Path("name"), "\"" + m.name + "\" must be 1 to 32 letters or digits (it is part of save keys)");
+        r.Fail(r.Path("name"),
+               "\"" + m.name + "\" must be 1 to 32 letters or digits (it is part of save keys)");
         return false;
     }
     if (!ParseColor(color, m.color)) {
         r.Fail(r.Path("color"), "\"" + color + "\" is not a colour like #RRGGBB");
         return false;
     }
-    const Json* skins = r.Array("skins");
-    if (!skins) return false;
-    if (skins->empty()) {
+    JsonValue skins = r.Array("skins");
+    if (!skins.Exists()) return false;
+    if (skins.Size() == 0) {
         r.Fail(r.Path("skins"), "a monster needs at least its default skin");
         return false;
     }
-    for (size_t i = 0; i < skins->size(); ++i) {
+    for (size_t i = 0; i < skins.Size(); ++i) {
         SkinDef s;
-        if (!ReadSkin((*skins)[i], r.Path("skins") + "[" + std::to_string(i) + "]", s, error)) return false;
+        if (!ReadSkin(skins[i], r.Path("skins") + "[" + std::to_string(i) + "]", s, error)) return false;
         m.skins.push_back(std::move(s));
     }
-    const Json* order = r.Array("skinOrder");
-    if (!order) return false;
-    for (size_t i = 0; i < order->size(); ++i) {
-        const Json& v = (*order)[i];
+    JsonValue order = r.Array("skinOrder");
+    if (!order.Exists()) return false;
+    for (size_t i = 0; i < order.Size(); ++i) {
+        JsonValue v = order[i];
         std::string where = r.Path("skinOrder") + "[" + std::to_string(i) + "]";
-        if (!v.is_number_integer() || v.get<long long>() < 0 ||
-            v.get<long long>() >= static_cast<long long>(m.skins.size())) {
-            r.Fail(where, v.dump() + " is not a skin index of " + m.name + " (0 to " +
+        if (!v.IsInteger() || v.AsInt() < 0 || v.AsInt() >= static_cast<std::int64_t>(m.skins.size())) {
+            r.Fail(where, v.Write() + " is not a skin index of " + m.name + " (0 to " +
                               std::to_string(m.skins.size() - 1) + ")");
             return false;
         }
-        m.skinOrder.push_back(v.get<int>());
+        m.skinOrder.push_back(static_cast<int>(v.AsInt()));
     }
     return true;
 }
 
 }  // namespace
 
-bool ParseGameConfig(const std::string& text, const std::string& fileName, GameConfig& out, std::string& error) {
-    Json doc;
+bool ParseGameConfig(const std::string& text, const std::string& fileName, GameConfig& out,
+                     std::string& error) {
+    JsonDocument doc;
     std::string inner;
     if (!ParseJson(text, doc, inner)) {
         error = fileName + ": " + inner;
@@ -99,34 +102,35 @@ bool ParseGameConfig(const std::string& text, const std::string& fileName, GameC
     }
     GameConfig cfg;
     std::string err;
-    JsonReader r(doc, "", err);
+    JsonReader r(doc.Root(), "", err);
     r.Int("startHPMonster", cfg.startHPMonster, true, 1, 1000000);
-    const Json* scenes = r.ok() ? r.Array("nameScens") : nullptr;
-    if (scenes) {
-        if (scenes->size() < 2) r.Fail("nameScens", "needs at least two level scenes (the first is played once)");
+    JsonValue scenes = r.ok() ? r.Array("nameScens") : JsonValue();
+    if (scenes.Exists()) {
+        if (scenes.Size() < 2)
+            r.Fail("nameScens", "needs at least two level scenes (the first is played once)");
         std::set<std::string> seen;
-        for (size_t i = 0; i < scenes->size() && r.ok(); ++i) {
-            const Json& v = (*scenes)[i];
+        for (size_t i = 0; i < scenes.Size() && r.ok(); ++i) {
+            const std::string name = scenes[i].AsString();
             std::string where = "nameScens[" + std::to_string(i) + "]";
-            if (!v.is_string() || v.get<std::string>().empty()) {
+            if (name.empty()) {
                 r.Fail(where, "expected a non-empty scene name");
-            } else if (!seen.insert(v.get<std::string>()).second) {
-                r.Fail(where, "\"" + v.get<std::string>() + "\" is listed twice");
-            } else if (v.get<std::string>() == "MainMenu" || v.get<std::string>() == "ArenaPvP_mini") {
-                r.Fail(where, "\"" + v.get<std::string>() + "\" is not a level scene");
+            } else if (!seen.insert(name).second) {
+                r.Fail(where, "\"" + name + "\" is listed twice");
+            } else if (name == "MainMenu" || name == "ArenaPvP_mini") {
+                r.Fail(where, "\"" + name + "\" is not a level scene");
             } else {
-                cfg.nameScens.push_back(v.get<std::string>());
+                cfg.nameScens.push_back(name);
             }
         }
     }
-    const Json* monsters = r.ok() ? r.Array("monsters") : nullptr;
-    if (monsters) {
-        if (monsters->size() < 4) r.Fail("monsters", "needs at least the four monsters of the first saves");
+    JsonValue monsters = r.ok() ? r.Array("monsters") : JsonValue();
+    if (monsters.Exists()) {
+        if (monsters.Size() < 4) r.Fail("monsters", "needs at least the four monsters of the first saves");
         std::set<std::string> names;
-        for (size_t i = 0; i < monsters->size() && r.ok(); ++i) {
+        for (size_t i = 0; i < monsters.Size() && r.ok(); ++i) {
             MonsterDef m;
             std::string where = "monsters[" + std::to_string(i) + "]";
-            if (!ReadMonster((*monsters)[i], where, m, err)) break;
+            if (!ReadMonster(monsters[i], where, m, err)) break;
             if (i < 4 && m.name != kOldSaveNames[i])
                 r.Fail(where + ".name", "monster " + std::to_string(i) + " must be \"" + kOldSaveNames[i] +
                                             "\" (old saves are keyed by its number)");
@@ -144,7 +148,6 @@ bool ParseGameConfig(const std::string& text, const std::string& fileName, GameC
 }
 
 bool LoadGameConfig(const std::string& path, GameConfig& out, std::string& error) {
-    Json doc;
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) {
         error = path + ": not found";
