@@ -22,8 +22,6 @@ public:
     }
 };
 
-IGameAnalyticsRemoteConfig* g_current = nullptr;
-
 using Json = nlohmann::json;
 
 // A second pass over a document the parser refused, only to learn where and why.
@@ -84,14 +82,19 @@ bool ScalarText(const Json& v, std::string& out) {
 }  // namespace
 
 IGameAnalyticsRemoteConfig& GameAnalyticsRemoteConfig::Current() {
-    if (g_current) return *g_current;
+    if (IGameAnalyticsRemoteConfig* set = CurrentServices().Find<IGameAnalyticsRemoteConfig>()) return *set;
     if (Engine* engine = Engine::Current()) return engine->GetSystem<DesktopRemoteConfig>();
     static NoRemoteConfig none;
     return none;
 }
 
 void GameAnalyticsRemoteConfig::SetCurrent(IGameAnalyticsRemoteConfig* service) {
-    g_current = service;
+    Services& services = CurrentServices();
+    if (service) {
+        services.Register(service);
+    } else if (IGameAnalyticsRemoteConfig* old = services.Find<IGameAnalyticsRemoteConfig>()) {
+        services.Unregister(old);
+    }
 }
 
 void DesktopRemoteConfig::SetFile(const std::string& path) {

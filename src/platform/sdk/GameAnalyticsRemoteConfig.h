@@ -28,8 +28,8 @@ public:
     Event<> OnRemoteConfigsUpdated;
 };
 
-// Where the game finds the service: the one set with SetCurrent, else the desktop
-// stand-in of the running engine, else a service that never has values.
+// Where the game finds the service: the one set with SetCurrent for the running engine,
+// else the engine's desktop stand-in, else (no engine) a service that never has values.
 class GameAnalyticsRemoteConfig {
 public:
     static IGameAnalyticsRemoteConfig& Current();

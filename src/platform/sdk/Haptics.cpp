@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 
@@ -16,15 +17,20 @@ struct Rumble {
     Uint32 ms;
 };
 
-struct State {
+// The haptics of one engine: a new engine starts active, with no records and no pad.
+struct State final : EngineSystem {
+    ~State() override {
+        if (pad && SDL_WasInit(SDL_INIT_GAMECONTROLLER) != 0) SDL_GameControllerClose(pad);
+    }
     bool active = true;
     std::vector<HapticRecord> records;
     SDL_GameController* pad = nullptr;
 };
 
 State& S() {
-    static State s;
-    return s;
+    if (Engine* engine = Engine::Current()) return engine->GetSystem<State>();
+    static State none;  // outside any engine: plays and records as usual, for that call only
+    return none;
 }
 
 constexpr size_t kRecordLimit = 4096;
