@@ -40,11 +40,7 @@ TEST_F(LevelBuilderTest, HelloLevelHoldsWhatTheGridSays) {
         "#..e..#\n"
         "#..P..#\n"
         "###D###\n";
-    content::LevelDef def;
-    std::string error;
-    ASSERT_TRUE(content::ParseLevel(text, "hello.txt", def, error)) << error;
-    SceneManager::RegisterScene("Hello", [&](Scene&) { content::BuildLevel(def); });
-    ASSERT_TRUE(engine->LoadSceneNow("Hello"));
+    ASSERT_TRUE(LoadTextLevel("Hello", text));
     engine->StepFrames(2);
 
     Player* player = GameData::ins->player.get();
@@ -59,7 +55,7 @@ TEST_F(LevelBuilderTest, HelloLevelHoldsWhatTheGridSays) {
     EXPECT_FALSE(GameObject::FindGameObjectsWithTag("Wall").empty());
     EXPECT_TRUE(engine->GetSystem<NavMeshSystem>().hasNavMesh());
     // The cell above the monster is two units further along z.
-    EXPECT_EQ(content::CellCenter(def, def.playerRow - 1, def.playerCol), Vector3(0.f, -1.f, 12.f));
+    EXPECT_EQ(content::CellCenter(level, level.playerRow - 1, level.playerCol), Vector3(0.f, -1.f, 12.f));
     ASSERT_TRUE(room->doorIn);
     EXPECT_TRUE(room->doorIn->activeSelf()) << "the door closed behind the monster as it stood in the room";
 }

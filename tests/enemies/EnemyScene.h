@@ -100,18 +100,6 @@ protected:
         Frame();
     }
 
-    void Frame() { engine->Tick(1.f / 60.f); }
-    void Run(double seconds) { engine->RunFor(seconds); }
-    template <typename Pred>
-    double TimeUntil(Pred done, double limit = 5.0) {
-        const double start = Time::time();
-        while (Time::time() - start < limit) {
-            Frame();
-            if (done()) return Time::time() - start;
-        }
-        return -1.0;
-    }
-
     std::vector<Vector3> points{
         {-12.f, kFloorY, -12.f}, {12.f, kFloorY, -12.f}, {12.f, kFloorY, 12.f}, {-12.f, kFloorY, 12.f}};
     GameData* game = nullptr;

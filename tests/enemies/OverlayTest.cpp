@@ -484,11 +484,7 @@ TEST_F(BuiltLevelOverlayTest, LevelsCarryTheOverlay) {
         "#.h...#\n"
         "#..P..#\n"
         "###D###\n";
-    content::LevelDef def;
-    std::string error;
-    ASSERT_TRUE(content::ParseLevel(text, "overlay.txt", def, error)) << error;
-    SceneManager::RegisterScene("Overlay", [&](Scene&) { content::BuildLevel(def); });
-    ASSERT_TRUE(engine->LoadSceneNow("Overlay"));
+    ASSERT_TRUE(LoadTextLevel("Overlay", text));
     engine->StepFrames(2);
 
     RoomControll* level = GameData::ins->roomControll.get();

@@ -28,6 +28,7 @@
 #include "platform/sdk/GameAnalyticsRemoteConfig.h"
 #include "platform/sdk/Haptics.h"
 #include "platform/ui/Image.h"
+#include "support/FakeRemoteConfig.h"
 #include "support/GameFixture.h"
 
 namespace {
@@ -51,23 +52,6 @@ public:
     void Awake() override { Instance = this; }
     void OnDestroy() override {
         if (Instance == this) Instance = nullptr;
-    }
-};
-
-// The remote service at the edge: the test hands it values.
-class FakeRemote final : public IGameAnalyticsRemoteConfig {
-public:
-    bool ready = false;
-    std::map<std::string, std::string> values;
-    bool IsRemoteConfigsReady() const override { return ready; }
-    std::string GetRemoteConfigsValueAsString(const std::string& key, const std::string& def) const override {
-        auto it = values.find(key);
-        return it == values.end() ? def : it->second;
-    }
-    void Deliver(std::map<std::string, std::string> v) {
-        values = std::move(v);
-        ready = true;
-        OnRemoteConfigsUpdated.Raise();
     }
 };
 
@@ -111,9 +95,6 @@ protected:
         EXPECT_TRUE(mixer().GetFloat(parameter, db)) << parameter;
         return db;
     }
-    void Frame() { engine->Tick(1.f / 60.f); }
-    void Run(double seconds) { engine->RunFor(seconds); }
-
     // The boot scene's sound players, awake.
     AudioTimer* MakeSoundPlayers() {
         BuildSoundPlayers(mixer(), Sounds());
@@ -132,7 +113,7 @@ protected:
     GameData* game = nullptr;
     SwitchCatalogue* catalogue = nullptr;
     // Outlives the engine: a remote configuration manager stays subscribed to it until torn down.
-    FakeRemote remote;
+    FakeRemoteConfig remote;
 };
 
 // ---- Camera rig ----

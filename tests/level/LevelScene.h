@@ -183,18 +183,6 @@ protected:
         game->appLovinMaxBehaviour = source;
         return source;
     }
-    void Frame() { engine->Tick(1.f / 60.f); }
-    void Run(double seconds) { engine->RunFor(seconds); }
-    // Runs frames until `done` holds; returns the game time that took, or -1 after `limit`.
-    template <typename Pred>
-    double TimeUntil(Pred done, double limit = 5.0) {
-        const double start = Time::time();
-        while (Time::time() - start < limit) {
-            Frame();
-            if (done()) return Time::time() - start;
-        }
-        return -1.0;
-    }
 
     GameData* game = nullptr;
     RecordingCatalogue* catalogue = nullptr;

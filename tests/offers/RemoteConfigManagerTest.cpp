@@ -10,26 +10,10 @@
 #include "offers/RemoteConfigManager.h"
 #include "platform/core/Core.h"
 #include "platform/sdk/GameAnalyticsRemoteConfig.h"
+#include "support/FakeRemoteConfig.h"
 #include "support/TestSupport.h"
 
 namespace {
-
-// The service at the edge: values and readiness set by the test, notification on demand.
-class FakeRemoteConfig final : public IGameAnalyticsRemoteConfig {
-public:
-    bool ready = false;
-    std::map<std::string, std::string> values;
-    bool IsRemoteConfigsReady() const override { return ready; }
-    std::string GetRemoteConfigsValueAsString(const std::string& key, const std::string& def) const override {
-        auto it = values.find(key);
-        return it == values.end() ? def : it->second;
-    }
-    void Deliver(std::map<std::string, std::string> v) {
-        values = std::move(v);
-        ready = true;
-        OnRemoteConfigsUpdated.Raise();
-    }
-};
 
 class RemoteConfigManagerTest : public ::testing::Test {
 protected:

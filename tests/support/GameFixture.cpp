@@ -1,5 +1,7 @@
 #include "support/GameFixture.h"
 
+#include "content/LevelBuilder.h"
+
 void GameFixture::SetUp() {
     settings.OpenInMemory();
     Settings::SetCurrent(&settings);
@@ -28,4 +30,14 @@ void GameFixture::RegisterEmptyScenes() {
     names.push_back("ArenaPvP_mini");
     for (const auto& n : names)
         SceneManager::RegisterScene(n, [this, n](Scene&) { loadedScenes.push_back(n); });
+}
+
+::testing::AssertionResult GameFixture::LoadTextLevel(const std::string& scene, const std::string& text) {
+    std::string error;
+    if (!content::ParseLevel(text, scene + ".txt", level, error))
+        return ::testing::AssertionFailure() << error;
+    SceneManager::RegisterScene(scene, [this](Scene&) { content::BuildLevel(level); });
+    if (!engine->LoadSceneNow(scene))
+        return ::testing::AssertionFailure() << "scene " << scene << " did not load";
+    return ::testing::AssertionSuccess();
 }

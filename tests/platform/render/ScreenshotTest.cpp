@@ -131,11 +131,7 @@ TEST_F(ScreenshotTest, LevelCornersShowTheRoomsBackgroundColour) {
         "#..e..#\n"
         "#..P..#\n"
         "###D###\n";
-    content::LevelDef def;
-    std::string error;
-    ASSERT_TRUE(content::ParseLevel(text, "hello.txt", def, error)) << error;
-    SceneManager::RegisterScene("Hello", [&](Scene&) { content::BuildLevel(def); });
-    ASSERT_TRUE(engine->LoadSceneNow("Hello"));
+    ASSERT_TRUE(LoadTextLevel("Hello", text));
     engine->StepFrames(3);
     Camera* cam = Camera::main();
     ASSERT_NE(cam, nullptr);
@@ -345,11 +341,7 @@ TEST_F(ScreenshotTest, LevelOfFiftyEnemiesDrawsInFewCalls) {
     for (int band = 0; band < 5; ++band)
         text += "#.*.......*.......*...#\n#.e.e.e.e.e.e.e.e.e.e.#\n#.....................#\n";
     text += "#.........#P#.........#\n#######################\n";
-    content::LevelDef def;
-    std::string error;
-    ASSERT_TRUE(content::ParseLevel(text, "fifty.txt", def, error)) << error;
-    SceneManager::RegisterScene("Fifty", [&](Scene&) { content::BuildLevel(def); });
-    ASSERT_TRUE(engine->LoadSceneNow("Fifty"));
+    ASSERT_TRUE(LoadTextLevel("Fifty", text));
     engine->StepFrames(2);
     ASSERT_EQ(GameObject::FindGameObjectsWithTag("Enemy").size(), 50u);
     Draw();
