@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/audio/AudioClip.h"
+#include "platform/audio/Synth.h"
 #include "platform/core/Core.h"
 
 class AudioMixer;
@@ -18,6 +19,32 @@ namespace GameSounds {
 inline constexpr int MonsterCount = 7;
 inline constexpr int EnemyCryCount = 5;
 inline constexpr uint32_t DefaultSeed = 20240611u;
+
+// What makes a monster's voice its own; its death cry is made from it too.
+struct VoiceTraits {
+    float pitch = 0.f;  // Hz at the start of the voice
+    float glide = 1.f;  // end pitch over start pitch
+    Synth::Wave wave = Synth::Wave::Sine;
+    float wobble = 0.f;  // growl rate, per second
+    float hiss = 0.f;    // noise share
+    float length = 0.f;  // seconds of the voice
+};
+
+// A monster's looping theme: a walk over the minor pentatonic of its key.
+struct ThemeTraits {
+    int root = 0;      // MIDI note of the theme's key
+    float beat = 0.f;  // seconds per theme note
+    Synth::Wave lead = Synth::Wave::Square;
+    Synth::Wave bass = Synth::Wave::Sine;
+};
+
+// One monster's sounds (game.json's "soundName", "voice" and "theme" of a monster); its
+// clips are Voice_<name>, Die_<name> and Theme_<name>.
+struct MonsterTraits {
+    std::string name;
+    VoiceTraits voice;
+    ThemeTraits theme;
+};
 
 // The suffix of the sound fields of monster `numMonster` ("A", "Creature", "S", "Deer",
 // "P", "Lizard", "Howler"); empty outside 0..6.
