@@ -17,26 +17,26 @@ using Synth::Wave;
 
 // What makes each monster sound like itself.
 struct Trait {
-    float pitch;     // Hz at the start of the voice
-    float glide;     // end pitch over start pitch
+    float pitch;  // Hz at the start of the voice
+    float glide;  // end pitch over start pitch
     Wave wave;
-    float wobble;    // growl rate, per second
-    float hiss;      // noise share
-    float length;    // seconds of the voice
-    int root;        // MIDI note of the theme's key
-    float beat;      // seconds per theme note
+    float wobble;  // growl rate, per second
+    float hiss;    // noise share
+    float length;  // seconds of the voice
+    int root;      // MIDI note of the theme's key
+    float beat;    // seconds per theme note
     Wave lead;
     Wave bass;
 };
 
 constexpr Trait kTraits[MonsterCount] = {
-    {520.f, 1.45f, Wave::Square, 17.f, 0.05f, 0.70f, 57, 0.18f, Wave::Square, Wave::Triangle},     // A
-    {170.f, 0.60f, Wave::Saw, 9.f, 0.25f, 0.90f, 50, 0.22f, Wave::Saw, Wave::Sine},                 // Creature
-    {880.f, 0.50f, Wave::Triangle, 31.f, 0.35f, 0.50f, 62, 0.14f, Wave::Triangle, Wave::Square},    // S
-    {330.f, 1.20f, Wave::Sine, 6.f, 0.10f, 1.00f, 55, 0.25f, Wave::Sine, Wave::Triangle},           // Deer
-    {260.f, 0.80f, Wave::Square, 12.f, 0.15f, 0.80f, 53, 0.20f, Wave::Square, Wave::Sine},          // P
-    {420.f, 0.70f, Wave::Saw, 23.f, 0.40f, 0.60f, 60, 0.16f, Wave::Triangle, Wave::Saw},            // Lizard
-    {240.f, 1.70f, Wave::Sine, 5.f, 0.08f, 1.20f, 48, 0.30f, Wave::Saw, Wave::Triangle},            // Howler
+    {520.f, 1.45f, Wave::Square, 17.f, 0.05f, 0.70f, 57, 0.18f, Wave::Square, Wave::Triangle},    // A
+    {170.f, 0.60f, Wave::Saw, 9.f, 0.25f, 0.90f, 50, 0.22f, Wave::Saw, Wave::Sine},               // Creature
+    {880.f, 0.50f, Wave::Triangle, 31.f, 0.35f, 0.50f, 62, 0.14f, Wave::Triangle, Wave::Square},  // S
+    {330.f, 1.20f, Wave::Sine, 6.f, 0.10f, 1.00f, 55, 0.25f, Wave::Sine, Wave::Triangle},         // Deer
+    {260.f, 0.80f, Wave::Square, 12.f, 0.15f, 0.80f, 53, 0.20f, Wave::Square, Wave::Sine},        // P
+    {420.f, 0.70f, Wave::Saw, 23.f, 0.40f, 0.60f, 60, 0.16f, Wave::Triangle, Wave::Saw},          // Lizard
+    {240.f, 1.70f, Wave::Sine, 5.f, 0.08f, 1.20f, 48, 0.30f, Wave::Saw, Wave::Triangle},          // Howler
 };
 
 const char* const kSuffixes[MonsterCount] = {"A", "Creature", "S", "Deer", "P", "Lizard", "Howler"};
@@ -51,7 +51,9 @@ float Jitter(std::mt19937& rng, float spread) {
     return 1.f + std::uniform_real_distribution<float>(-spread, spread)(rng);
 }
 
-uint32_t NoiseSeed(std::mt19937& rng) { return rng() | 1u; }
+uint32_t NoiseSeed(std::mt19937& rng) {
+    return rng() | 1u;
+}
 
 AudioClipPtr Finish(std::string name, Buffer samples, float peak) {
     Synth::Normalize(samples, peak);
@@ -172,7 +174,8 @@ namespace {
 // A group the mixer has, else Master (with a warning, once per build).
 std::string GroupOrMaster(const AudioMixer& mixer, const std::string& group) {
     if (group.empty() || mixer.HasGroup(group)) return group;
-    Debug::LogWarning("BuildSoundPlayers: the mixer has no group \"" + group + "\"; those sounds play through Master");
+    Debug::LogWarning("BuildSoundPlayers: the mixer has no group \"" + group +
+                      "\"; those sounds play through Master");
     return {};
 }
 
@@ -186,13 +189,17 @@ Ref<AudioSource> MakeSource(Transform& parent, const std::string& name, const Au
 
 }  // namespace
 
-GameObject* BuildSoundPlayers(AudioMixer& mixer) { return BuildSoundPlayers(mixer, GameSounds::Build()); }
+GameObject* BuildSoundPlayers(AudioMixer& mixer) {
+    return BuildSoundPlayers(mixer, GameSounds::Build());
+}
 
 GameObject* BuildSoundPlayers(AudioMixer& mixer, const GameSounds::SoundSet& sounds,
                               const GameSounds::SoundGroups& groups) {
     using GameSounds::MonsterCount;
     if (AudioTimer::ins || BackMusic::ins) {
-        GameObject& existing = (AudioTimer::ins ? AudioTimer::ins->transform() : BackMusic::ins->transform()).root().gameObject();
+        GameObject& existing = (AudioTimer::ins ? AudioTimer::ins->transform() : BackMusic::ins->transform())
+                                   .root()
+                                   .gameObject();
         return &existing;
     }
     const std::string voices = GroupOrMaster(mixer, groups.voices);
@@ -206,14 +213,10 @@ GameObject* BuildSoundPlayers(AudioMixer& mixer, const GameSounds::SoundSet& sou
     GameObject* timerObject = GameObject::Create("AudioTimer", &root->transform());
     Transform& t = timerObject->transform();
     auto* timer = timerObject->AddComponent<AudioTimer>();
-    Ref<AudioSource>* voiceFields[MonsterCount] = {&timer->audioClip_A, &timer->audioClip_Creature,
-                                                   &timer->audioClip_S, &timer->audioClip_Deer,
-                                                   &timer->audioClip_P, &timer->audioClip_Lizard,
-                                                   &timer->audioClip_Howler};
     for (int n = 0; n < MonsterCount; ++n) {
         const auto& m = sounds.monsters[static_cast<size_t>(n)];
         const std::string suffix = GameSounds::MonsterSuffix(n);
-        *voiceFields[n] = MakeSource(t, "audioClip_" + suffix, m.voice, voices);
+        timer->voices.push_back(MakeSource(t, "audioClip_" + suffix, m.voice, voices));
         timer->audioClip_Monster_Die.push_back(
             m.death ? MakeSource(t, "audioClip_Monster_Die_" + suffix, m.death, voices) : Ref<AudioSource>());
     }
@@ -228,10 +231,7 @@ GameObject* BuildSoundPlayers(AudioMixer& mixer, const GameSounds::SoundSet& sou
     back->audioMixer = &mixer;
     back->audioSource = MakeSource(musicObject->transform(), "audioSource", nullptr, music);
     back->audioSource->loop = true;
-    AudioClipPtr* themeFields[MonsterCount] = {&back->audioClip_A, &back->audioClip_Creature, &back->audioClip_S,
-                                               &back->audioClip_Deer, &back->audioClip_P, &back->audioClip_Lizard,
-                                               &back->audioClip_Howler};
-    for (int n = 0; n < MonsterCount; ++n) *themeFields[n] = sounds.monsters[static_cast<size_t>(n)].theme;
+    for (const auto& m : sounds.monsters) back->themes.push_back(m.theme);
 
     DontDestroyOnLoad(root);
     return root;

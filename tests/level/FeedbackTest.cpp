@@ -42,8 +42,12 @@ public:
     void OnLevelFinished() override {}
     void OnLevelFailed(const std::string&) override {}
     void Inter_Completed() override {}
-    void OnLevelSoundButton(bool value) override { events.push_back(std::string("Sound:") + (value ? "1" : "0")); }
-    void OnLevelVibroButton(bool value) override { events.push_back(std::string("Vibro:") + (value ? "1" : "0")); }
+    void OnLevelSoundButton(bool value) override {
+        events.push_back(std::string("Sound:") + (value ? "1" : "0"));
+    }
+    void OnLevelVibroButton(bool value) override {
+        events.push_back(std::string("Vibro:") + (value ? "1" : "0"));
+    }
     void Awake() override { Instance = this; }
     void OnDestroy() override {
         if (Instance == this) Instance = nullptr;
@@ -139,7 +143,9 @@ struct CameraCase {
     float fieldOfView;
 };
 
-std::ostream& operator<<(std::ostream& os, const CameraCase& c) { return os << c.name; }
+std::ostream& operator<<(std::ostream& os, const CameraCase& c) {
+    return os << c.name;
+}
 
 class FollowCameraTest : public FeedbackTest, public ::testing::WithParamInterface<CameraCase> {};
 
@@ -251,7 +257,8 @@ TEST_F(FeedbackTest, EveryDeathCryOncePerRoundAfterADelay) {
         audio().ClearPlayed();
         for (int i = 0; i < 4; ++i) timer->PlayEnemy();
         Run(0.25);
-        for (const auto& c : cries) EXPECT_EQ(0, audio().PlayCount(c)) << "the cry comes 0.3 s after the death";
+        for (const auto& c : cries)
+            EXPECT_EQ(0, audio().PlayCount(c)) << "the cry comes 0.3 s after the death";
         Run(0.1);
         for (const auto& c : cries) EXPECT_EQ(1, audio().PlayCount(c)) << c << " seed " << seed;
         EXPECT_TRUE(timer->audioClip_RndPlay.empty());
@@ -272,7 +279,9 @@ struct VoiceCase {
     std::string clip;  // empty: nothing plays
 };
 
-std::ostream& operator<<(std::ostream& os, const VoiceCase& c) { return os << c.name; }
+std::ostream& operator<<(std::ostream& os, const VoiceCase& c) {
+    return os << c.name;
+}
 
 class SoundPlayerVoiceTest : public FeedbackTest, public ::testing::WithParamInterface<VoiceCase> {};
 
@@ -494,10 +503,12 @@ struct BurnCase {
 class BurnTest : public FeedbackTest, public ::testing::WithParamInterface<BurnCase> {};
 
 INSTANTIATE_TEST_SUITE_P(Times, BurnTest,
-                         ::testing::Values(BurnCase{0.3f, 4}, BurnCase{0.f, 0}, BurnCase{-1.f, 0}, BurnCase{0.05f, 1},
-                                           BurnCase{0.1f, 1}, BurnCase{0.2f, 2}, BurnCase{0.5f, 6}, BurnCase{1.f, 10}),
+                         ::testing::Values(BurnCase{0.3f, 4}, BurnCase{0.f, 0}, BurnCase{-1.f, 0},
+                                           BurnCase{0.05f, 1}, BurnCase{0.1f, 1}, BurnCase{0.2f, 2},
+                                           BurnCase{0.5f, 6}, BurnCase{1.f, 10}),
                          [](const auto& info) {
-                             return "Burn" + std::to_string(static_cast<int>(info.param.time * 100.f + 100.f));
+                             return "Burn" +
+                                    std::to_string(static_cast<int>(info.param.time * 100.f + 100.f));
                          });
 
 // The count comes from 32-bit subtraction: 0.3 leaves a hair above 0 after three steps.
@@ -528,9 +539,9 @@ TEST_F(FeedbackTest, BurnRunsEvenWhenSwitchedOffButNothingIsFelt) {
 ColorSet MakeSet(int i) {
     const float f = static_cast<float>(i) / 10.f;
     const auto b = static_cast<std::uint8_t>(10 * i);
-    return ColorSet{{f, 0.1f, 0.2f, 1.f},   Color32(b, 1, 2, 255),  {0.3f, f, 0.2f, 1.f}, Color32(3, b, 4, 255),
-                    {0.5f, 0.6f, f, 1.f},   Color32(5, 6, b, 255),  {f, f, 0.7f, 1.f},    Color32(b, b, 7, 255),
-                    {f, 0.8f, 0.9f, 1.f},   {0.9f, f, 0.8f, 1.f}, {0.1f, 0.2f, f, 1.f}};
+    return ColorSet{{f, 0.1f, 0.2f, 1.f}, Color32(b, 1, 2, 255), {0.3f, f, 0.2f, 1.f}, Color32(3, b, 4, 255),
+                    {0.5f, 0.6f, f, 1.f}, Color32(5, 6, b, 255), {f, f, 0.7f, 1.f},    Color32(b, b, 7, 255),
+                    {f, 0.8f, 0.9f, 1.f}, {0.9f, f, 0.8f, 1.f},  {0.1f, 0.2f, f, 1.f}};
 }
 
 class GammaTest : public FeedbackTest {
@@ -605,7 +616,8 @@ TEST_F(GammaTest, SetIsTheMonstersLevelModuloTheSetCount) {
     };
     const Case cases[] = {{7, 5, 2}, {0, 5, 0}, {4, 5, 4}, {5, 5, 0}, {12, 1, 0}, {-3, 5, 2}};
     for (const Case& c : cases) {
-        SCOPED_TRACE("monsterLevel " + std::to_string(c.monsterLevel) + ", " + std::to_string(c.sets) + " sets");
+        SCOPED_TRACE("monsterLevel " + std::to_string(c.monsterLevel) + ", " + std::to_string(c.sets) +
+                     " sets");
         game->selectUnit = 2;
         game->playerUnits[2].monsterLevel = c.monsterLevel;
         Room room = MakeRoom(c.sets);
@@ -638,8 +650,15 @@ TEST_F(GammaTest, DestroyedAndMissingPartsAreSkipped) {
     Frame();  // the wall goes at the end of the frame, after the colours were applied
     Input::InjectKey(KeyCode::I, true);
     Frame();
-    ExpectSet({{room.walls[1], room.walls[2]}, room.fragment, room.floor, room.door, room.under, room.water,
-               room.light, room.camera, room.gamma},
+    ExpectSet({{room.walls[1], room.walls[2]},
+               room.fragment,
+               room.floor,
+               room.door,
+               room.under,
+               room.water,
+               room.light,
+               room.camera,
+               room.gamma},
               1);
 
     // No sets, no water, no light: nothing to do, nothing breaks.
@@ -770,7 +789,7 @@ TEST(SoundPlayersWithoutGroupsTest, MissingGroupsPlayThroughMasterWithAWarning) 
     EXPECT_TRUE(log.Contains(LogLevel::Warning, "no group \"Music\""));
     EXPECT_TRUE(log.Contains(LogLevel::Warning, "no group \"Sound\""));
     EXPECT_EQ("", BackMusic::ins->audioSource->outputAudioMixerGroup);
-    EXPECT_EQ("Voices", AudioTimer::ins->audioClip_A->outputAudioMixerGroup);
+    EXPECT_EQ("Voices", AudioTimer::ins->Voice(0)->outputAudioMixerGroup);
 }
 
 }  // namespace
