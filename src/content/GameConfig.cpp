@@ -256,7 +256,7 @@ std::string SkinTextureName(const std::string& monster, int skin) {
     return "skin/" + monster + "/" + std::to_string(skin);
 }
 
-std::vector<GameSounds::MonsterTraits> MonsterSounds(const GameConfig& config) {
+std::vector<GameSounds::MonsterTraits> SoundTraits(const GameConfig& config) {
     std::vector<GameSounds::MonsterTraits> out;
     out.reserve(config.monsters.size());
     for (const MonsterDef& m : config.monsters) out.push_back(m.sounds);

@@ -53,7 +53,7 @@ bool ParseGameConfig(const std::string& text, const std::string& fileName, GameC
 // The folder of the game's data files: $MG_ASSETS, else the one built in, else ./assets.
 std::string AssetsFolder();
 // What every monster sounds like, by monster number: what the sound players are made of.
-std::vector<GameSounds::MonsterTraits> MonsterSounds(const GameConfig& config);
+std::vector<GameSounds::MonsterTraits> SoundTraits(const GameConfig& config);
 // Fills the controller's tables as a scene file would, before it wakes.
 void ApplyGameConfig(const GameConfig& config, GameData& data);
 // The name of the generated texture of a monster's skin.

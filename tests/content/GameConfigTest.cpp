@@ -32,7 +32,7 @@ TEST(GameConfigSoundsTest, EachMemberIsReadIntoItsOwnField) {
     std::string error;
     ASSERT_TRUE(content::ParseGameConfig(doc.dump(), "game.json", config, error)) << error;
 
-    const std::vector<GameSounds::MonsterTraits> sounds = content::MonsterSounds(config);
+    const std::vector<GameSounds::MonsterTraits> sounds = content::SoundTraits(config);
     ASSERT_EQ(config.monsters.size(), sounds.size());
     const GameSounds::MonsterTraits& s = sounds[1];
     EXPECT_EQ("Buzz", s.name);
