@@ -104,19 +104,19 @@ bool ReadSounds(const Json& node, const std::string& path, MonsterDef& m, std::s
     GameSounds::MonsterTraits& s = m.sounds;
     std::string inner;
     JsonReader r(node, path, inner);
-    const char* part = "sound clips";
+    const char* subject = "sound clips";
     if (r.Text("soundName", s.name) && !IsKeySafeName(s.name))
         r.Fail(r.Path("soundName"), "\"" + s.name + "\" must be 1 to 32 letters or digits");
     if (r.ok()) {
-        part = "voice";
+        subject = "voice";
         if (const Json* voice = r.Object("voice")) ReadVoice(*voice, r.Path("voice"), s.voice, inner);
     }
     if (r.ok()) {
-        part = "theme";
+        subject = "theme";
         if (const Json* theme = r.Object("theme")) ReadTheme(*theme, r.Path("theme"), s.theme, inner);
     }
     if (r.ok()) return true;
-    error = inner + " (" + m.name + "'s " + part + ")";
+    error = inner + " (" + m.name + "'s " + subject + ")";
     return false;
 }
 
