@@ -1,10 +1,13 @@
 #include "content/GameConfig.h"
 
 #include <cctype>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <set>
+#include <sstream>
 
 #include "core/GameData.h"
 #include "platform/json/Json.h"
@@ -49,6 +52,77 @@ bool ReadSkin(JsonValue node, const std::string& path, SkinDef& skin, std::strin
     return r.ok();
 }
 
+std::string Number(float value) {
+    std::ostringstream out;
+    out << value;
+    return out.str();
+}
+
+// A number of a sound, in lo..hi.
+bool ReadBetween(JsonReader& r, JsonValue node, const char* key, float& out, float lo, float hi) {
+    if (!r.Float(key, out)) return false;
+    if (std::isfinite(out) && out >= lo && out <= hi) return true;
+    r.Fail(r.Path(key), node.Member(key).Write() + " is outside " + Number(lo) + " to " + Number(hi));
+    return false;
+}
+
+bool ReadWave(JsonReader& r, const char* key, Synth::Wave& out) {
+    static constexpr std::pair<const char*, Synth::Wave> kWaves[] = {{"sine", Synth::Wave::Sine},
+                                                                     {"square", Synth::Wave::Square},
+                                                                     {"triangle", Synth::Wave::Triangle},
+                                                                     {"saw", Synth::Wave::Saw}};
+    std::string name;
+    if (!r.Text(key, name)) return false;
+    for (const auto& [waveName, wave] : kWaves)
+        if (name == waveName) {
+            out = wave;
+            return true;
+        }
+    r.Fail(r.Path(key), "\"" + name + "\" is not one of sine, square, triangle, saw");
+    return false;
+}
+
+// The limits keep a typing slip from making a sound nobody can hear, or one that takes
+// long to synthesise at start-up.
+bool ReadVoice(JsonValue node, const std::string& path, GameSounds::VoiceTraits& v, std::string& error) {
+    JsonReader r(node, path, error);
+    return ReadBetween(r, node, "pitch", v.pitch, 20.f, 4000.f) &&
+           ReadBetween(r, node, "glide", v.glide, 0.1f, 10.f) && ReadWave(r, "wave", v.wave) &&
+           ReadBetween(r, node, "wobble", v.wobble, 0.f, 100.f) &&
+           ReadBetween(r, node, "hiss", v.hiss, 0.f, 1.f) &&
+           ReadBetween(r, node, "length", v.length, 0.05f, 5.f);
+}
+
+bool ReadTheme(JsonValue node, const std::string& path, GameSounds::ThemeTraits& t, std::string& error) {
+    JsonReader r(node, path, error);
+    // An octave below the root to two above it stays within the MIDI notes.
+    return r.Int("root", t.root, true, 24, 96) && ReadBetween(r, node, "beat", t.beat, 0.05f, 1.f) &&
+           ReadWave(r, "lead", t.lead) && ReadWave(r, "bass", t.bass);
+}
+
+// The errors of the sound members also name the monster: rows of numbers are easy to mix up.
+bool ReadSounds(JsonValue node, const std::string& path, MonsterDef& m, std::string& error) {
+    GameSounds::MonsterTraits& s = m.sounds;
+    std::string inner;
+    JsonReader r(node, path, inner);
+    const char* subject = "sound clips";
+    if (r.Text("soundName", s.name) && !IsKeySafeName(s.name))
+        r.Fail(r.Path("soundName"), "\"" + s.name + "\" must be 1 to 32 letters or digits");
+    if (r.ok()) {
+        subject = "voice";
+        JsonValue voice = r.Object("voice");
+        if (voice.Exists()) ReadVoice(voice, r.Path("voice"), s.voice, inner);
+    }
+    if (r.ok()) {
+        subject = "theme";
+        JsonValue theme = r.Object("theme");
+        if (theme.Exists()) ReadTheme(theme, r.Path("theme"), s.theme, inner);
+    }
+    if (r.ok()) return true;
+    error = inner + " (" + m.name + "'s " + subject + ")";
+    return false;
+}
+
 bool ReadMonster(JsonValue node, const std::string& path, MonsterDef& m, std::string& error) {
     JsonReader r(node, path, error);
     std::string color;
@@ -87,7 +161,7 @@ bool ReadMonster(JsonValue node, const std::string& path, MonsterDef& m, std::st
         }
         m.skinOrder.push_back(static_cast<int>(v.AsInt()));
     }
-    return true;
+    return ReadSounds(node, path, m, error);
 }
 
 }  // namespace
@@ -127,6 +201,7 @@ bool ParseGameConfig(const std::string& text, const std::string& fileName, GameC
     if (monsters.Exists()) {
         if (monsters.Size() < 4) r.Fail("monsters", "needs at least the four monsters of the first saves");
         std::set<std::string> names;
+        std::map<std::string, std::string> soundNames;  // to the monster that has it
         for (size_t i = 0; i < monsters.Size() && r.ok(); ++i) {
             MonsterDef m;
             std::string where = "monsters[" + std::to_string(i) + "]";
@@ -136,6 +211,9 @@ bool ParseGameConfig(const std::string& text, const std::string& fileName, GameC
                                             "\" (old saves are keyed by its number)");
             else if (!names.insert(m.name).second)
                 r.Fail(where + ".name", "\"" + m.name + "\" is used twice (names are save keys)");
+            else if (auto [it, fresh] = soundNames.emplace(m.sounds.name, m.name); !fresh)
+                r.Fail(where + ".soundName", "\"" + m.sounds.name + "\" is " + it->second + "'s already (" +
+                                                 m.name + "'s sound clips need a name of their own)");
             cfg.monsters.push_back(std::move(m));
         }
     }
@@ -177,6 +255,13 @@ std::string AssetsFolder() {
 
 std::string SkinTextureName(const std::string& monster, int skin) {
     return "skin/" + monster + "/" + std::to_string(skin);
+}
+
+std::vector<GameSounds::MonsterTraits> SoundTraits(const GameConfig& config) {
+    std::vector<GameSounds::MonsterTraits> out;
+    out.reserve(config.monsters.size());
+    for (const MonsterDef& m : config.monsters) out.push_back(m.sounds);
+    return out;
 }
 
 void ApplyGameConfig(const GameConfig& config, GameData& data) {

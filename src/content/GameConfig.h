@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "level/GameSounds.h"
 #include "platform/core/Math.h"
 
 class GameData;
@@ -27,6 +28,16 @@ struct MonsterDef {
     Color color;
     std::vector<SkinDef> skins;
     std::vector<int> skinOrder;
+    // What the monster sounds like, every member required:
+    //     "soundName": "A",
+    //     "voice": {"pitch": 520, "glide": 1.45, "wave": "square",
+    //               "wobble": 17, "hiss": 0.05, "length": 0.7},
+    //     "theme": {"root": 57, "beat": 0.18, "lead": "square", "bass": "triangle"}
+    // The voice starts at `pitch` Hz and ends at pitch × glide after `length` seconds, growls
+    // `wobble` times a second and is `hiss` (0..1) breath; the death cry is made from it. The
+    // theme is in the key of MIDI note `root`, `beat` seconds a note. A wave is sine, square,
+    // triangle or saw. soundName names the clips (Voice_A, Die_A, Theme_A), one per monster.
+    GameSounds::MonsterTraits sounds;
 };
 
 struct GameConfig {
@@ -37,9 +48,12 @@ struct GameConfig {
 
 // False with `error` = "<file>: <field>: <what is wrong>".
 bool LoadGameConfig(const std::string& path, GameConfig& out, std::string& error);
-bool ParseGameConfig(const std::string& text, const std::string& fileName, GameConfig& out, std::string& error);
+bool ParseGameConfig(const std::string& text, const std::string& fileName, GameConfig& out,
+                     std::string& error);
 // The folder of the game's data files: $MG_ASSETS, else the one built in, else ./assets.
 std::string AssetsFolder();
+// What every monster sounds like, by monster number: what the sound players are made of.
+std::vector<GameSounds::MonsterTraits> SoundTraits(const GameConfig& config);
 // Fills the controller's tables as a scene file would, before it wakes.
 void ApplyGameConfig(const GameConfig& config, GameData& data);
 // The name of the generated texture of a monster's skin.

@@ -33,7 +33,7 @@ void BuildBoot(const GameConfig& config) {
 
     AudioMixer& mixer = Engine::Current()->GetSystem<AudioSystem>().mixer();
     SetUpMixer(mixer);
-    BuildSoundPlayers(mixer);
+    BuildSoundPlayers(mixer, SoundTraits(config));
     GameObject* pause = GameObject::Create("PauseGame");
     pause->AddComponent<PauseGame>()->audioMixer = &mixer;
 

@@ -13,24 +13,8 @@ void AudioTimer::OnDestroy() {
 }
 
 Ref<AudioSource> AudioTimer::Voice(int32_t numMonster) const {
-    switch (numMonster) {
-        case 0:
-            return audioClip_A;
-        case 1:
-            return audioClip_Creature;
-        case 2:
-            return audioClip_S;
-        case 3:
-            return audioClip_Deer;
-        case 4:
-            return audioClip_P;
-        case 5:
-            return audioClip_Lizard;
-        case 6:
-            return audioClip_Howler;
-        default:
-            return {};
-    }
+    if (numMonster < 0 || numMonster >= static_cast<int32_t>(voices.size())) return {};
+    return voices[static_cast<size_t>(numMonster)];
 }
 
 int32_t AudioTimer::BossMonster(int32_t numBoss) {
@@ -40,8 +24,8 @@ int32_t AudioTimer::BossMonster(int32_t numBoss) {
 }
 
 void AudioTimer::StopVoices() {
-    for (int32_t i = 0; i < MonsterCount; ++i)
-        if (Ref<AudioSource> voice = Voice(i)) voice->Stop();
+    for (const Ref<AudioSource>& voice : voices)
+        if (voice) voice->Stop();
 }
 
 void AudioTimer::PlayVoice(int32_t numMonster) {

@@ -19,16 +19,9 @@ public:
     static constexpr float PvPVoiceInterval = 5.f;
     // An opponent's death cry comes this long after its death.
     static constexpr float EnemyCryDelay = 0.3f;
-    static constexpr int32_t MonsterCount = 7;
 
-    // One voice per monster number 0..6, in that order.
-    Ref<AudioSource> audioClip_A;
-    Ref<AudioSource> audioClip_Creature;
-    Ref<AudioSource> audioClip_S;
-    Ref<AudioSource> audioClip_Deer;
-    Ref<AudioSource> audioClip_P;
-    Ref<AudioSource> audioClip_Lizard;
-    Ref<AudioSource> audioClip_Howler;
+    // Voices by monster number (the order of game.json's monsters); an entry may be empty.
+    std::vector<Ref<AudioSource>> voices;
     // Death sounds by monster number; an entry may be empty.
     std::vector<Ref<AudioSource>> audioClip_Monster_Die;
     // The opponents' death cries, and those not yet played in the current round.
@@ -49,7 +42,7 @@ public:
     void PlayBoneCrack();
     void PlayHitWall();
 
-    // The voice source of a monster number; empty outside 0..6.
+    // The voice source of a monster number; empty outside the table.
     Ref<AudioSource> Voice(int32_t numMonster) const;
     // The monster number a boss (GameData::numBoss 0..4) speaks and dies as; -1 for others.
     static int32_t BossMonster(int32_t numBoss);

@@ -40,28 +40,12 @@ AudioMixer* BackMusic::Mixer() const {
 }
 
 AudioClipPtr BackMusic::Theme(int32_t playerNum) const {
-    switch (playerNum) {
-        case 0:
-            return audioClip_A;
-        case 1:
-            return audioClip_Creature;
-        case 2:
-            return audioClip_S;
-        case 3:
-            return audioClip_Deer;
-        case 4:
-            return audioClip_P;
-        case 5:
-            return audioClip_Lizard;
-        case 6:
-            return audioClip_Howler;
-        default:
-            return nullptr;
-    }
+    if (playerNum < 0 || playerNum >= static_cast<int32_t>(themes.size())) return nullptr;
+    return themes[static_cast<size_t>(playerNum)];
 }
 
 void BackMusic::SetMusic(int32_t playerNum) {
-    if (playerNum < 0 || playerNum > 6 || !audioSource) return;
+    if (playerNum < 0 || playerNum >= static_cast<int32_t>(themes.size()) || !audioSource) return;
     audioSource->Stop();
     audioSource->clip = Theme(playerNum);
     audioSource->Play();

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
@@ -19,20 +20,15 @@ public:
     static constexpr float StartDelay = 0.1f;
 
     Ref<AudioSource> audioSource;
-    // One theme per monster number 0..6, in that order.
-    AudioClipPtr audioClip_A;
-    AudioClipPtr audioClip_Creature;
-    AudioClipPtr audioClip_S;
-    AudioClipPtr audioClip_Deer;
-    AudioClipPtr audioClip_P;
-    AudioClipPtr audioClip_Lizard;
-    AudioClipPtr audioClip_Howler;
+    // Themes by monster number (the order of game.json's monsters); an entry may be empty.
+    std::vector<AudioClipPtr> themes;
     // The game's mixer; the engine's own when unset.
     AudioMixer* audioMixer = nullptr;
 
-    // Plays the theme of monster `playerNum`; a number outside 0..6 changes nothing.
+    // Plays the theme of monster `playerNum`; a number outside the table changes nothing.
     void SetMusic(int32_t playerNum);
     void Mute(bool _mute);
+    // The theme of a monster number; empty outside the table.
     AudioClipPtr Theme(int32_t playerNum) const;
 
     void Awake() override;

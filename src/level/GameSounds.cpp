@@ -15,32 +15,6 @@ namespace {
 using Synth::Buffer;
 using Synth::Wave;
 
-// What makes each monster sound like itself.
-struct Trait {
-    float pitch;  // Hz at the start of the voice
-    float glide;  // end pitch over start pitch
-    Wave wave;
-    float wobble;  // growl rate, per second
-    float hiss;    // noise share
-    float length;  // seconds of the voice
-    int root;      // MIDI note of the theme's key
-    float beat;    // seconds per theme note
-    Wave lead;
-    Wave bass;
-};
-
-constexpr Trait kTraits[MonsterCount] = {
-    {520.f, 1.45f, Wave::Square, 17.f, 0.05f, 0.70f, 57, 0.18f, Wave::Square, Wave::Triangle},    // A
-    {170.f, 0.60f, Wave::Saw, 9.f, 0.25f, 0.90f, 50, 0.22f, Wave::Saw, Wave::Sine},               // Creature
-    {880.f, 0.50f, Wave::Triangle, 31.f, 0.35f, 0.50f, 62, 0.14f, Wave::Triangle, Wave::Square},  // S
-    {330.f, 1.20f, Wave::Sine, 6.f, 0.10f, 1.00f, 55, 0.25f, Wave::Sine, Wave::Triangle},         // Deer
-    {260.f, 0.80f, Wave::Square, 12.f, 0.15f, 0.80f, 53, 0.20f, Wave::Square, Wave::Sine},        // P
-    {420.f, 0.70f, Wave::Saw, 23.f, 0.40f, 0.60f, 60, 0.16f, Wave::Triangle, Wave::Saw},          // Lizard
-    {240.f, 1.70f, Wave::Sine, 5.f, 0.08f, 1.20f, 48, 0.30f, Wave::Saw, Wave::Triangle},          // Howler
-};
-
-const char* const kSuffixes[MonsterCount] = {"A", "Creature", "S", "Deer", "P", "Lizard", "Howler"};
-
 // Each sound draws from its own stream, so adding a sound never changes the others.
 std::mt19937 Stream(uint32_t seed, uint32_t which) {
     std::seed_seq seq{seed, which};
@@ -61,7 +35,7 @@ AudioClipPtr Finish(std::string name, Buffer samples, float peak) {
 }
 
 // A growl: a glide with an octave below it, a wobble and some breath.
-Buffer Voice(const Trait& t, std::mt19937& rng) {
+Buffer Voice(const VoiceTraits& t, std::mt19937& rng) {
     const float from = t.pitch * Jitter(rng, 0.05f);
     const float to = from * t.glide * Jitter(rng, 0.05f);
     Buffer out = Synth::Sweep(from, to, t.length, t.wave, 0.5f);
@@ -75,7 +49,7 @@ Buffer Voice(const Trait& t, std::mt19937& rng) {
 }
 
 // A long fall in pitch over a thud.
-Buffer Death(const Trait& t, std::mt19937& rng) {
+Buffer Death(const VoiceTraits& t, std::mt19937& rng) {
     const float length = t.length * 1.6f;
     const float from = t.pitch * 1.2f * Jitter(rng, 0.05f);
     Buffer out = Synth::Sweep(from, from * 0.25f, length, t.wave, 0.5f);
@@ -89,7 +63,7 @@ Buffer Death(const Trait& t, std::mt19937& rng) {
 }
 
 // A few seconds that loop: a walk over the minor pentatonic above a root-and-fifth bass.
-Buffer Theme(const Trait& t, std::mt19937& rng) {
+Buffer Theme(const ThemeTraits& t, std::mt19937& rng) {
     static constexpr int kScale[] = {0, 3, 5, 7, 10, 12, 15};
     constexpr int kBars = 2, kNotesPerBar = 8;
     std::vector<int> lead, bass;
@@ -144,20 +118,17 @@ Buffer HitWall(std::mt19937& rng) {
 
 }  // namespace
 
-std::string MonsterSuffix(int numMonster) {
-    if (numMonster < 0 || numMonster >= MonsterCount) return {};
-    return kSuffixes[numMonster];
-}
-
-SoundSet Build(uint32_t seed) {
+SoundSet Build(const std::vector<MonsterTraits>& monsters, uint32_t seed) {
     SoundSet set;
-    for (int n = 0; n < MonsterCount; ++n) {
-        const Trait& t = kTraits[n];
-        const std::string suffix = kSuffixes[n];
+    set.monsters.reserve(monsters.size());
+    for (size_t n = 0; n < monsters.size(); ++n) {
+        const MonsterTraits& t = monsters[n];
         auto rng = Stream(seed, static_cast<uint32_t>(n));
-        set.monsters[static_cast<size_t>(n)].voice = Finish("Voice_" + suffix, Voice(t, rng), 0.9f);
-        set.monsters[static_cast<size_t>(n)].death = Finish("Die_" + suffix, Death(t, rng), 0.9f);
-        set.monsters[static_cast<size_t>(n)].theme = Finish("Theme_" + suffix, Theme(t, rng), 0.6f);
+        MonsterSounds& m = set.monsters.emplace_back();
+        m.name = t.name;
+        m.voice = Finish("Voice_" + t.name, Voice(t.voice, rng), 0.9f);
+        m.death = Finish("Die_" + t.name, Death(t.voice, rng), 0.9f);
+        m.theme = Finish("Theme_" + t.name, Theme(t.theme, rng), 0.6f);
     }
     auto rng = Stream(seed, 100u);
     for (int i = 0; i < EnemyCryCount; ++i)
@@ -187,21 +158,24 @@ Ref<AudioSource> MakeSource(Transform& parent, const std::string& name, const Au
     return source;
 }
 
+// The root of the players a boot built already, if any.
+GameObject* ExistingSoundPlayers() {
+    if (!AudioTimer::ins && !BackMusic::ins) return nullptr;
+    return &(AudioTimer::ins ? AudioTimer::ins->transform() : BackMusic::ins->transform())
+                .root()
+                .gameObject();
+}
+
 }  // namespace
 
-GameObject* BuildSoundPlayers(AudioMixer& mixer) {
-    return BuildSoundPlayers(mixer, GameSounds::Build());
+GameObject* BuildSoundPlayers(AudioMixer& mixer, const std::vector<GameSounds::MonsterTraits>& monsters) {
+    if (GameObject* existing = ExistingSoundPlayers()) return existing;
+    return BuildSoundPlayers(mixer, GameSounds::Build(monsters));
 }
 
 GameObject* BuildSoundPlayers(AudioMixer& mixer, const GameSounds::SoundSet& sounds,
                               const GameSounds::SoundGroups& groups) {
-    using GameSounds::MonsterCount;
-    if (AudioTimer::ins || BackMusic::ins) {
-        GameObject& existing = (AudioTimer::ins ? AudioTimer::ins->transform() : BackMusic::ins->transform())
-                                   .root()
-                                   .gameObject();
-        return &existing;
-    }
+    if (GameObject* existing = ExistingSoundPlayers()) return existing;
     const std::string voices = GroupOrMaster(mixer, groups.voices);
     const std::string music = GroupOrMaster(mixer, groups.music);
     const std::string effects = GroupOrMaster(mixer, groups.effects);
@@ -213,15 +187,10 @@ GameObject* BuildSoundPlayers(AudioMixer& mixer, const GameSounds::SoundSet& sou
     GameObject* timerObject = GameObject::Create("AudioTimer", &root->transform());
     Transform& t = timerObject->transform();
     auto* timer = timerObject->AddComponent<AudioTimer>();
-    Ref<AudioSource>* voiceFields[MonsterCount] = {
-        &timer->audioClip_A, &timer->audioClip_Creature, &timer->audioClip_S,     &timer->audioClip_Deer,
-        &timer->audioClip_P, &timer->audioClip_Lizard,   &timer->audioClip_Howler};
-    for (int n = 0; n < MonsterCount; ++n) {
-        const auto& m = sounds.monsters[static_cast<size_t>(n)];
-        const std::string suffix = GameSounds::MonsterSuffix(n);
-        *voiceFields[n] = MakeSource(t, "audioClip_" + suffix, m.voice, voices);
+    for (const GameSounds::MonsterSounds& m : sounds.monsters) {
+        timer->voices.push_back(MakeSource(t, "audioClip_" + m.name, m.voice, voices));
         timer->audioClip_Monster_Die.push_back(
-            m.death ? MakeSource(t, "audioClip_Monster_Die_" + suffix, m.death, voices) : Ref<AudioSource>());
+            m.death ? MakeSource(t, "audioClip_Monster_Die_" + m.name, m.death, voices) : Ref<AudioSource>());
     }
     for (size_t i = 0; i < sounds.enemyCries.size(); ++i)
         timer->audioClip_Rnd.push_back(
@@ -234,10 +203,7 @@ GameObject* BuildSoundPlayers(AudioMixer& mixer, const GameSounds::SoundSet& sou
     back->audioMixer = &mixer;
     back->audioSource = MakeSource(musicObject->transform(), "audioSource", nullptr, music);
     back->audioSource->loop = true;
-    AudioClipPtr* themeFields[MonsterCount] = {
-        &back->audioClip_A, &back->audioClip_Creature, &back->audioClip_S,     &back->audioClip_Deer,
-        &back->audioClip_P, &back->audioClip_Lizard,   &back->audioClip_Howler};
-    for (int n = 0; n < MonsterCount; ++n) *themeFields[n] = sounds.monsters[static_cast<size_t>(n)].theme;
+    for (const auto& m : sounds.monsters) back->themes.push_back(m.theme);
 
     DontDestroyOnLoad(root);
     return root;

@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <map>
 #include <ostream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "content/GameConfig.h"
 #include "contracts/AmplitudeManager.h"
 #include "core/PauseGame.h"
 #include "level/AudioControll.h"
@@ -55,8 +58,24 @@ public:
     }
 };
 
+// What the shipped monsters sound like, by monster number.
+const std::vector<GameSounds::MonsterTraits>& ShippedTraits() {
+    static const std::vector<GameSounds::MonsterTraits> traits = [] {
+        content::GameConfig config;
+        std::string error;
+        EXPECT_TRUE(content::LoadGameConfig(content::AssetsFolder() + "/game.json", config, error)) << error;
+        return content::SoundTraits(config);
+    }();
+    return traits;
+}
+
+// The name the clips of monster `n` are made under.
+std::string SoundName(int n) {
+    return ShippedTraits().at(static_cast<size_t>(n)).name;
+}
+
 const GameSounds::SoundSet& Sounds() {
-    static const GameSounds::SoundSet sounds = GameSounds::Build();
+    static const GameSounds::SoundSet sounds = GameSounds::Build(ShippedTraits());
     return sounds;
 }
 
@@ -106,9 +125,9 @@ protected:
         for (const auto& v : audio().playing()) out.push_back(v.clip);
         return out;
     }
-    static std::string VoiceClip(int n) { return "Voice_" + GameSounds::MonsterSuffix(n); }
-    static std::string DieClip(int n) { return "Die_" + GameSounds::MonsterSuffix(n); }
-    static std::string ThemeClip(int n) { return "Theme_" + GameSounds::MonsterSuffix(n); }
+    static std::string VoiceClip(int n) { return "Voice_" + SoundName(n); }
+    static std::string DieClip(int n) { return "Die_" + SoundName(n); }
+    static std::string ThemeClip(int n) { return "Theme_" + SoundName(n); }
 
     GameData* game = nullptr;
     SwitchCatalogue* catalogue = nullptr;
@@ -332,6 +351,72 @@ TEST_F(FeedbackTest, EmptyDeathEntriesPlayNothing) {
     EXPECT_TRUE(audio().played().empty());
     timer->PlayMonsterPvPDie(3);
     EXPECT_EQ(1, audio().PlayCount(DieClip(3)));
+}
+
+// game.json decides how many monsters there are: fewer or more than shipped, each has its
+// own voice and theme under its own number, and a number past the table plays nothing.
+class SoundPlayerMonsterCountTest : public FeedbackTest, public ::testing::WithParamInterface<int> {
+protected:
+    // The shipped file cut down to `count` monsters, or grown to it with new ones.
+    static content::GameConfig ConfigWithMonsters(int count) {
+        content::GameConfig config;
+        std::string error;
+        EXPECT_TRUE(content::LoadGameConfig(content::AssetsFolder() + "/game.json", config, error)) << error;
+        auto& monsters = config.monsters;
+        while (static_cast<int>(monsters.size()) > count) monsters.pop_back();
+        for (int n = static_cast<int>(monsters.size()); n < count; ++n) {
+            content::MonsterDef extra = monsters.back();
+            extra.name = extra.sounds.name = "Extra" + std::to_string(n);
+            extra.sounds.voice.pitch = static_cast<float>(300 + 40 * n);
+            extra.sounds.theme.root = 40 + n;
+            monsters.push_back(std::move(extra));
+        }
+        return config;
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Counts, SoundPlayerMonsterCountTest, ::testing::Values(4, 8),
+                         [](const auto& info) { return std::to_string(info.param) + "Monsters"; });
+
+TEST_P(SoundPlayerMonsterCountTest, EveryMonsterHasItsOwnVoiceAndThemeAndNoneBeyond) {
+    const int count = GetParam();
+    const content::GameConfig config = ConfigWithMonsters(count);
+    ASSERT_EQ(static_cast<size_t>(count), config.monsters.size());
+    BuildSoundPlayers(mixer(), content::SoundTraits(config));
+    AudioTimer* timer = AudioTimer::ins.get();
+    BackMusic* music = BackMusic::ins.get();
+    ASSERT_TRUE(timer && music);
+    Run(0.2);  // the music has started
+    std::set<std::vector<float>> voices, themes;
+    for (int n = 0; n < count; ++n) {
+        SCOPED_TRACE("monster " + std::to_string(n));
+        const std::string& name = config.monsters[static_cast<size_t>(n)].sounds.name;
+        audio().ClearPlayed();
+        game->selectUnit = n;
+        timer->PlayMonster();
+        timer->PlayMonsterPvPDie(n);
+        music->SetMusic(n);
+        ASSERT_EQ(3u, audio().played().size());
+        EXPECT_EQ("Voice_" + name, audio().played()[0].clip);
+        EXPECT_EQ("Die_" + name, audio().played()[1].clip);
+        EXPECT_EQ("Theme_" + name, audio().played()[2].clip);
+        EXPECT_TRUE(voices.insert(timer->Voice(n)->clip->data()).second) << "a voice of its own";
+        EXPECT_TRUE(themes.insert(music->Theme(n)->data()).second) << "a theme of its own";
+    }
+    const std::string lastTheme = "Theme_" + config.monsters.back().sounds.name;
+    for (int n : {count, count + 1, -1}) {
+        SCOPED_TRACE("number " + std::to_string(n));
+        audio().ClearPlayed();
+        game->selectUnit = n;
+        timer->PlayMonster();
+        timer->PlayMonsterPvPDie(n);
+        music->SetMusic(n);
+        EXPECT_TRUE(audio().played().empty());
+        EXPECT_FALSE(timer->Voice(n));
+        EXPECT_FALSE(music->Theme(n));
+        ASSERT_TRUE(music->audioSource->clip) << "the theme goes on";
+        EXPECT_EQ(lastTheme, music->audioSource->clip->name());
+    }
 }
 
 TEST_F(FeedbackTest, SoundPlayersAreBuiltOnceAndOutliveSceneLoads) {
@@ -699,10 +784,12 @@ TEST(GameSoundsTest, EveryMonsterHasItsOwnVoiceDeathAndTheme) {
     const GameSounds::SoundSet& s = Sounds();
     std::set<std::string> names;
     std::vector<const AudioClip*> clips;
-    for (int n = 0; n < GameSounds::MonsterCount; ++n) {
+    ASSERT_FALSE(ShippedTraits().empty());
+    ASSERT_EQ(ShippedTraits().size(), s.monsters.size());
+    for (int n = 0; n < static_cast<int>(s.monsters.size()); ++n) {
         const auto& m = s.monsters[static_cast<size_t>(n)];
         ASSERT_TRUE(m.voice && m.death && m.theme) << n;
-        EXPECT_EQ("Voice_" + GameSounds::MonsterSuffix(n), m.voice->name());
+        EXPECT_EQ("Voice_" + SoundName(n), m.voice->name());
         EXPECT_GT(m.voice->length(), 0.3f);
         EXPECT_GT(m.death->length(), m.voice->length());
         EXPECT_GE(m.theme->length(), 2.f);
@@ -725,15 +812,18 @@ TEST(GameSoundsTest, EveryMonsterHasItsOwnVoiceDeathAndTheme) {
 }
 
 TEST(GameSoundsTest, SameSeedSameSoundsOtherSeedOtherSounds) {
-    const GameSounds::SoundSet a = GameSounds::Build(5), b = GameSounds::Build(5), c = GameSounds::Build(6);
-    for (int n = 0; n < GameSounds::MonsterCount; ++n) {
+    const GameSounds::SoundSet a = GameSounds::Build(ShippedTraits(), 5),
+                               b = GameSounds::Build(ShippedTraits(), 5),
+                               c = GameSounds::Build(ShippedTraits(), 6);
+    ASSERT_FALSE(a.monsters.empty());
+    for (int n = 0; n < static_cast<int>(a.monsters.size()); ++n) {
         const auto i = static_cast<size_t>(n);
         EXPECT_EQ(a.monsters[i].voice->data(), b.monsters[i].voice->data());
         EXPECT_EQ(a.monsters[i].theme->data(), b.monsters[i].theme->data());
         EXPECT_NE(a.monsters[i].voice->data(), c.monsters[i].voice->data());
     }
     EXPECT_EQ(a.boneCrack->data(), b.boneCrack->data());
-    EXPECT_EQ("", GameSounds::MonsterSuffix(7));
+    EXPECT_EQ(ShippedTraits().size(), a.monsters.size()) << "one entry per monster, none past the table";
 }
 
 TEST_F(FeedbackTest, SoundPlayersAreWiredToTheirClipsAndGroups) {
@@ -741,7 +831,9 @@ TEST_F(FeedbackTest, SoundPlayersAreWiredToTheirClipsAndGroups) {
     AudioTimer* t = AudioTimer::ins.get();
     BackMusic* m = BackMusic::ins.get();
     ASSERT_TRUE(t && m);
-    for (int n = 0; n < GameSounds::MonsterCount; ++n) {
+    ASSERT_EQ(ShippedTraits().size(), t->voices.size());
+    ASSERT_EQ(ShippedTraits().size(), m->themes.size());
+    for (int n = 0; n < static_cast<int>(ShippedTraits().size()); ++n) {
         Ref<AudioSource> voice = t->Voice(n);
         ASSERT_TRUE(voice) << n;
         EXPECT_EQ(VoiceClip(n), voice->clip->name());
@@ -770,7 +862,7 @@ TEST(SoundPlayersWithoutGroupsTest, MissingGroupsPlayThroughMasterWithAWarning) 
     EXPECT_TRUE(log.Contains(LogLevel::Warning, "no group \"Music\""));
     EXPECT_TRUE(log.Contains(LogLevel::Warning, "no group \"Sound\""));
     EXPECT_EQ("", BackMusic::ins->audioSource->outputAudioMixerGroup);
-    EXPECT_EQ("Voices", AudioTimer::ins->audioClip_A->outputAudioMixerGroup);
+    EXPECT_EQ("Voices", AudioTimer::ins->Voice(0)->outputAudioMixerGroup);
 }
 
 }  // namespace

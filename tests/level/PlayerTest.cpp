@@ -394,8 +394,8 @@ TEST_F(PlayerTest, BallAimsAtTheNearestOpponentAFrameLater) {
 
 TEST_F(PlayerTest, VoiceEveryTenSeconds) {
     AudioSystem& audio = engine->GetSystem<AudioSystem>();
-    BuildSoundPlayers(audio.mixer());
-    const std::string voice = "Voice_" + GameSounds::MonsterSuffix(game->selectUnit);
+    BuildSoundPlayers(audio.mixer(), content::SoundTraits(config));
+    const std::string voice = "Voice_" + config.monsters[static_cast<size_t>(game->selectUnit)].sounds.name;
     auto sounding = [&] {
         for (const auto& v : audio.playing())
             if (v.clip == voice) return true;
