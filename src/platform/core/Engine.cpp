@@ -17,8 +17,13 @@ Engine::Engine() {
 
 Engine::~Engine() {
     current_ = this;
+    // No frame will come to run what is queued, and what it refers to is about to go.
+    mainThread_.Shutdown();
     UnloadScene(*active_);
     UnloadScene(*persistent_);
+    // After the scenes, so an OnDestroy may still hand a last write to the workers; before
+    // the systems, which the jobs may be using.
+    workers_.Shutdown();
     routines_.Clear();
     // Systems go last: components unregister from them while they are torn down.
     for (auto it = ordered_.rbegin(); it != ordered_.rend(); ++it) {
@@ -77,6 +82,9 @@ void Engine::Tick(float realDelta) {
     Time::time += dt;
 
     for (EngineSystem* s : ordered_) s->BeginFrame();
+    // With the input: what the workers finished is seen by this frame's Start and Update.
+    // It counts as made during the frame, so objects a closure creates start next frame.
+    mainThread_.Drain();
 
     RunStarts();
     FixedSteps();
@@ -262,7 +270,8 @@ void Engine::EndOfFrame() {
     if (!delayedDestroys_.empty()) {
         for (auto& d : delayedDestroys_)
             if (d.obj && Time::time >= d.at) QueueDestroy(d.obj.get(), 0.f);
-        std::erase_if(delayedDestroys_, [](const DelayedDestroy& d) { return !d.obj || d.obj->destroyQueued_; });
+        std::erase_if(delayedDestroys_,
+                      [](const DelayedDestroy& d) { return !d.obj || d.obj->destroyQueued_; });
     }
     // A destroy may queue more; the index loop takes them in the same frame.
     for (size_t i = 0; i < componentDestroyQueue_.size(); ++i)

@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/MainThreadQueue.h"
 #include "platform/core/Routine.h"
 #include "platform/core/Scene.h"
+#include "platform/core/WorkerPool.h"
 
 // A part of the engine layer that runs at fixed points of the frame (physics,
 // navigation, tweens, audio, rendering). Lower `order` runs first.
@@ -37,6 +39,7 @@ public:
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
+    // Main thread only: a worker's job captures the queue or pool it needs instead.
     static Engine* Current() { return current_; }
 
     // One frame of `realDelta` seconds of real time.
@@ -64,11 +67,23 @@ public:
     std::vector<Scene*> loadedScenes() const { return {active_.get(), persistent_.get()}; }
     // The scene new objects go into (the one being built during a load).
     Scene& targetScene() { return *active_; }
-    void RequestLoad(const std::string& name) { pendingLoad_ = name; hasPendingLoad_ = true; }
+    void RequestLoad(const std::string& name) {
+        pendingLoad_ = name;
+        hasPendingLoad_ = true;
+    }
     // Loads at once; for tests and start-up.
     bool LoadSceneNow(const std::string& name);
 
     RoutineScheduler& routines() { return routines_; }
+    // Closures posted here from any thread run at the start of the next frame.
+    MainThreadQueue& mainThread() { return mainThread_; }
+    WorkerPool& workers() { return workers_; }
+    // `job` on a worker, then `onMainThread` (given what the job returned, if anything) at
+    // the start of a later frame. False if the engine is shutting down.
+    template <typename Job, typename Done>
+    bool RunInBackground(Job job, Done onMainThread) {
+        return workers_.RunThenPost(mainThread_, std::move(job), std::move(onMainThread));
+    }
     void SetApplicationPaused(bool paused);
     void RequestQuit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
@@ -125,6 +140,10 @@ private:
     std::string pendingLoad_;
     bool hasPendingLoad_ = false;
     bool quitRequested_ = false;
+
+    // The workers post to the queue, so they go first (the destructor joins them anyway).
+    MainThreadQueue mainThread_;
+    WorkerPool workers_{WorkerPool::DefaultThreadCount()};
 };
 
 template <typename T>

@@ -13,8 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/core/Log.h"
-#include "platform/core/MainThreadQueue.h"
+#include "platform/core/Core.h"
 
 namespace {
 
@@ -206,6 +205,105 @@ TEST(MainThreadQueueTest, ClosuresOwnWhatTheyCarryAndAThrowDoesNotStopTheRest) {
     queue.Drain();
     EXPECT_EQ(log, (Log{"decoded frame", "after"}));
     EXPECT_TRUE(logs.Contains(LogLevel::Error, "bad response"));
+}
+
+// ---------------------------------------------------------------- the engine's queue
+
+class Hook : public Component {
+public:
+    std::function<void()> onDestroy;
+    std::function<void()> onUpdate;
+    void Update() override {
+        if (onUpdate) onUpdate();
+    }
+    void OnDestroy() override {
+        if (onDestroy) onDestroy();
+    }
+};
+
+// A post made while the frame drains, by whichever thread, is the next frame's.
+struct DuringDrainCase {
+    const char* name;
+    void (*postSecond)(MainThreadQueue&, Log&);
+};
+
+TEST(EngineMainThreadTest, APostMadeDuringTheDrainWaitsForTheNextFrame) {
+    const std::vector<DuringDrainCase> cases = {
+        {"posted by the closure being run",
+         [](MainThreadQueue& q, Log& log) { q.Post([&log] { log.push_back("second"); }); }},
+        {"posted by a worker while the drain runs",
+         [](MainThreadQueue& q, Log& log) {
+             std::thread([&] { q.Post([&log] { log.push_back("second"); }); }).join();
+         }},
+    };
+    for (const DuringDrainCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine engine;
+        Log log;
+        auto* updater = GameObject::Create("u")->AddComponent<Hook>();
+        updater->onUpdate = [&log] { log.push_back("Update"); };
+        engine.mainThread().Post([&] {
+            log.push_back("first");
+            c.postSecond(Engine::Current()->mainThread(), log);
+        });
+        engine.Tick(1 / 60.f);
+        EXPECT_EQ(log, (Log{"first", "Update"})) << "delivered at the start of the frame";
+        EXPECT_EQ(engine.mainThread().pending(), 1u);
+        engine.Tick(1 / 60.f);
+        EXPECT_EQ(log, (Log{"first", "Update", "second", "Update"}));
+    }
+}
+
+// What the engine's end does with work still on its way: nothing of it runs, all of it is
+// destroyed, and a post that arrives during the end is refused.
+struct EngineEndCase {
+    const char* name;
+    int expectedRefusals;
+    // Leaves closures holding `token` around the engine; a refused post counts in `refusals`.
+    std::function<void(Engine&, std::shared_ptr<int> token, int& ran, std::atomic<int>& refusals)> arrange;
+};
+
+TEST(EngineMainThreadTest, TheEngineEndRunsNothingQueuedAndRefusesLatePosts) {
+    const std::vector<EngineEndCase> cases = {
+        {"closures still queued are destroyed unrun", 0,
+         [](Engine& e, std::shared_ptr<int> token, int& ran, std::atomic<int>&) {
+             for (int i = 0; i < 3; ++i) e.mainThread().Post([token, &ran] { ++ran; });
+         }},
+        {"a post from an OnDestroy of the teardown is refused", 1,
+         [](Engine& e, std::shared_ptr<int> token, int& ran, std::atomic<int>& refusals) {
+             auto* hook = GameObject::Create("h")->AddComponent<Hook>();
+             hook->onDestroy = [&e, token, &ran, &refusals] {
+                 if (!e.mainThread().Post([token, &ran] { ++ran; })) ++refusals;
+             };
+         }},
+        {"a worker's result that arrives during the teardown is refused", 1,
+         [](Engine& e, std::shared_ptr<int> token, int& ran, std::atomic<int>& refusals) {
+             // The job finishes only once the teardown has begun (an OnDestroy lets it go).
+             auto release = std::make_shared<std::promise<void>>();
+             std::shared_future<void> released = release->get_future().share();
+             auto* hook = GameObject::Create("h")->AddComponent<Hook>();
+             hook->onDestroy = [release] { release->set_value(); };
+             MainThreadQueue& queue = e.mainThread();
+             ASSERT_TRUE(e.workers().Run([released, &queue, token, &ran, &refusals] {
+                 if (released.wait_for(std::chrono::seconds(30)) != std::future_status::ready)
+                     ADD_FAILURE() << "the teardown never let the job finish";
+                 if (!queue.Post([token, &ran] { ++ran; })) ++refusals;
+             }));
+         }},
+    };
+    for (const EngineEndCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto token = std::make_shared<int>(0);
+        int ran = 0;
+        std::atomic<int> refusals{0};
+        {
+            Engine engine;
+            c.arrange(engine, token, ran, refusals);
+        }
+        EXPECT_EQ(ran, 0);
+        EXPECT_EQ(refusals.load(), c.expectedRefusals);
+        EXPECT_EQ(token.use_count(), 1) << "a closure outlived the engine";
+    }
 }
 
 }  // namespace

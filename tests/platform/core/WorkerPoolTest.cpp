@@ -11,8 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/core/Log.h"
-#include "platform/core/WorkerPool.h"
+#include "platform/core/Core.h"
 
 namespace {
 
@@ -88,6 +87,85 @@ TEST(WorkerPoolTest, ShutdownFromOneOfItsOwnJobsIsReportedNotADeadlock) {
     ASSERT_EQ(returned.get_future().wait_for(std::chrono::seconds(30)), std::future_status::ready);
     pool.Shutdown();
     EXPECT_TRUE(logs.Contains(LogLevel::Error, "own jobs"));
+}
+
+// ---------------------------------------------------------------- results for the frame
+
+struct Delivery {
+    std::thread::id jobThread;
+    std::thread::id doneThread;
+    std::string value;
+    int count = 0;
+};
+
+// Results of each shape come back on the main thread, once, and only with a frame.
+struct BackgroundCase {
+    const char* name;
+    std::function<bool(Engine&, Delivery&)> start;
+    const char* expected;
+};
+
+TEST(EngineWorkersTest, RunInBackgroundDeliversTheResultOnTheMainThread) {
+    const std::vector<BackgroundCase> cases = {
+        {"a value",
+         [](Engine& e, Delivery& d) {
+             return e.RunInBackground(
+                 [] { return std::pair(std::this_thread::get_id(), 42); },
+                 [&d](std::pair<std::thread::id, int> r) {
+                     d = {r.first, std::this_thread::get_id(), std::to_string(r.second), d.count + 1};
+                 });
+         },
+         "42"},
+        {"a move-only value",
+         [](Engine& e, Delivery& d) {
+             return e.RunInBackground(
+                 [] {
+                     return std::pair(std::this_thread::get_id(), std::make_unique<std::string>("decoded"));
+                 },
+                 [&d](std::pair<std::thread::id, std::unique_ptr<std::string>> r) {
+                     d = {r.first, std::this_thread::get_id(), *r.second, d.count + 1};
+                 });
+         },
+         "decoded"},
+        {"nothing",
+         [](Engine& e, Delivery& d) {
+             // Written by the worker, read after the pool joined it.
+             auto jobThread = std::make_shared<std::thread::id>();
+             return e.RunInBackground([jobThread] { *jobThread = std::this_thread::get_id(); },
+                                      [&d, jobThread] {
+                                          d = {*jobThread, std::this_thread::get_id(), "done", d.count + 1};
+                                      });
+         },
+         "done"},
+    };
+    for (const BackgroundCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine engine;
+        Delivery d;
+        ASSERT_TRUE(c.start(engine, d));
+        // Joining the workers is the wait: the job and its post are done once it returns.
+        engine.workers().Shutdown();
+        EXPECT_EQ(d.count, 0) << "a result waits for a frame";
+        EXPECT_EQ(engine.mainThread().pending(), 1u);
+        engine.Tick(1 / 60.f);
+        EXPECT_EQ(d.count, 1);
+        EXPECT_EQ(d.value, c.expected);
+        EXPECT_EQ(d.doneThread, std::this_thread::get_id());
+        EXPECT_NE(d.jobThread, std::this_thread::get_id());
+        EXPECT_NE(d.jobThread, std::thread::id());
+    }
+}
+
+TEST(EngineWorkersTest, ResultsOfManyJobsEachArriveOnce) {
+    constexpr int kJobs = 100;
+    Engine engine;
+    std::vector<int> got(kJobs, 0);
+    for (int i = 0; i < kJobs; ++i)
+        ASSERT_TRUE(engine.RunInBackground([i] { return i; }, [&got](int v) { ++got[v]; }));
+    engine.workers().Shutdown();
+    EXPECT_FALSE(engine.RunInBackground([] {}, [] {})) << "refused once the workers stopped";
+    engine.Tick(1 / 60.f);
+    EXPECT_EQ(got, std::vector<int>(kJobs, 1));
 }
 
 }  // namespace
