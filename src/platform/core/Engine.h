@@ -1,6 +1,7 @@
 // The headless engine: owns scenes, systems and routines, and runs the frame.
 #pragma once
 
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <typeindex>
@@ -111,7 +112,7 @@ private:
     void FixedSteps();
     void EndOfFrame();
     void CompactActive();
-    void UnloadScene(Scene& scene);
+    void UnloadScenes(std::initializer_list<Scene*> scenes);
 
     static Engine* current_;
     std::unique_ptr<Scene> persistent_;

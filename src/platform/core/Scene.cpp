@@ -26,6 +26,19 @@ GameObject* Scene::CreateGameObject(std::string name, Transform* parent) {
     } else {
         AddRoot(&obj->transform_);
     }
+    if (obj->transform_.parent_ && parent->gameObject().destroying_) {
+        // Made by a destruction callback under an object on its way out (its own, most
+        // often). It could never wake under a parent that no longer does, so it is made
+        // already destroyed and goes with that parent; the caller still gets an object
+        // to fill, not a null to trip over.
+        Debug::LogError("GameObject::Create: \"" + obj->name + "\" is made under \"" +
+                        parent->gameObject().name +
+                        "\", which is being destroyed; it never wakes and goes with it");
+        obj->destroying_ = true;
+        obj->MarkDestroyed();
+        needsSweep_ = true;
+        return obj;
+    }
     Engine* engine = Engine::Current();
     if (engine && engine->building()) {
         obj->pendingBuild_ = true;
@@ -36,9 +49,13 @@ GameObject* Scene::CreateGameObject(std::string name, Transform* parent) {
     return obj;
 }
 
-void Scene::AddRoot(Transform* t) { roots_.push_back(t); }
+void Scene::AddRoot(Transform* t) {
+    roots_.push_back(t);
+}
 
-void Scene::RemoveRoot(Transform* t) { std::erase(roots_, t); }
+void Scene::RemoveRoot(Transform* t) {
+    std::erase(roots_, t);
+}
 
 void Scene::MoveTree(GameObject* obj, Scene& dest) {
     auto it = std::find_if(objects_.begin(), objects_.end(), [obj](auto& p) { return p.get() == obj; });
@@ -61,17 +78,25 @@ void Scene::Sweep() {
     doomed.clear();
 }
 
-void SceneManager::RegisterScene(const std::string& name, Builder builder) { Registry()[name] = std::move(builder); }
+void SceneManager::RegisterScene(const std::string& name, Builder builder) {
+    Registry()[name] = std::move(builder);
+}
 
-bool SceneManager::HasScene(const std::string& name) { return Registry().count(name) > 0; }
+bool SceneManager::HasScene(const std::string& name) {
+    return Registry().count(name) > 0;
+}
 
-void SceneManager::ClearRegistry() { Registry().clear(); }
+void SceneManager::ClearRegistry() {
+    Registry().clear();
+}
 
 void SceneManager::LoadScene(const std::string& name) {
     if (Engine* e = Engine::Current()) e->RequestLoad(name);
 }
 
-Scene& SceneManager::GetActiveScene() { return Engine::Current()->activeScene(); }
+Scene& SceneManager::GetActiveScene() {
+    return Engine::Current()->activeScene();
+}
 
 void DontDestroyOnLoad(GameObject* obj) {
     Engine* e = Engine::Current();
@@ -98,7 +123,7 @@ bool Engine::LoadSceneNow(const std::string& name) {
     SceneManager::Builder builder = it->second;
     MergePendingSystems();
     for (EngineSystem* s : ordered_) s->SceneUnloading(*active_);
-    UnloadScene(*active_);
+    UnloadScenes({active_.get()});
     active_ = std::make_unique<Scene>(name);
     {
         BuildScope scope;
