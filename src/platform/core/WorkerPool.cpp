@@ -20,6 +20,7 @@ WorkerPool::~WorkerPool() {
 
 bool WorkerPool::Run(Closure job) {
     if (!job) return false;
+    Closure refused;  // destroyed after the lock is released: its destructor may call Run
     {
         std::lock_guard lock(mutex_);
         if (stopping_) return false;
@@ -33,13 +34,13 @@ bool WorkerPool::Run(Closure job) {
                 Debug::LogError(std::string("WorkerPool: cannot start a thread: ") + e.what());
                 if (threads_.empty()) {
                     // Nobody would ever run it; the caller hears so instead of waiting forever.
-                    Closure refused = std::move(jobs_.back());
+                    refused = std::move(jobs_.back());
                     jobs_.pop_back();
-                    return false;
                 }
             }
         }
     }
+    if (refused) return false;
     wake_.notify_one();
     return true;
 }
