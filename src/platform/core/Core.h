@@ -5,6 +5,7 @@
 #include "platform/core/Event.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/MainThreadQueue.h"
 #include "platform/core/Math.h"
 #include "platform/core/Random.h"
 #include "platform/core/Ref.h"
@@ -13,3 +14,4 @@
 #include "platform/core/Services.h"
 #include "platform/core/Singleton.h"
 #include "platform/core/Time.h"
+#include "platform/core/WorkerPool.h"

@@ -1,6 +1,7 @@
 #include "platform/core/Engine.h"
 
 #include <algorithm>
+#include <string>
 
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -21,8 +22,13 @@ Engine::Engine() {
 
 Engine::~Engine() {
     MakeCurrent();
-    UnloadScene(*active_);
-    UnloadScene(*persistent_);
+    // No frame will come to run what is queued, and what it refers to is about to go.
+    mainThread_.Shutdown();
+    // One teardown for both scenes, so an OnDestroy of either may make objects in the other.
+    UnloadScenes({active_.get(), persistent_.get()});
+    // After the scenes, so an OnDestroy may still hand a last write to the workers; before
+    // the systems, which the jobs may be using.
+    workers_.Shutdown();
     routines_.Clear();
     // Systems go last: components unregister from them while they are torn down.
     for (auto it = ordered_.rbegin(); it != ordered_.rend(); ++it) {
@@ -82,6 +88,9 @@ void Engine::Tick(float realDelta) {
     clock_.time += dt;
 
     for (EngineSystem* s : ordered_) s->BeginFrame();
+    // With the input: what the workers finished is seen by this frame's Start and Update.
+    // It counts as made during the frame, so objects a closure creates start next frame.
+    mainThread_.Drain();
 
     RunStarts();
     FixedSteps();
@@ -292,11 +301,44 @@ void Engine::EndOfFrame() {
     }
 }
 
-void Engine::UnloadScene(Scene& scene) {
-    std::vector<Transform*> roots = scene.roots();
-    for (Transform* r : roots) DestroyNow(&r->gameObject());
-    scene.loaded = false;
-    scene.Sweep();
+namespace {
+// Rounds of objects making objects from OnDestroy that an unload follows: an enemy that
+// drops a coin that leaves a sparkle takes three. More than this is taken for a loop.
+constexpr int kUnloadRounds = 8;
+}  // namespace
+
+// An OnDestroy may make objects while its scene goes away: a dying enemy drops a coin
+// whether the level ends or not. Such an object lands in a scene being unloaded (the
+// active one is still the target) and gets the whole lifecycle, like any object made in
+// the middle of play: Awake and OnEnable at once, then OnDisable and OnDestroy when the
+// next round of the unload destroys it. Game code then needs no special case for scene
+// changes, and an OnEnable that subscribed to something always meets the OnDisable that
+// unsubscribes. The object never starts or updates: no frame runs before it goes. One
+// moved out with DontDestroyOnLoad lives on.
+void Engine::UnloadScenes(std::initializer_list<Scene*> scenes) {
+    for (int round = 0;; ++round) {
+        const Transform* left = nullptr;
+        for (Scene* s : scenes)
+            if (!left && !s->roots().empty()) left = s->roots().front();
+        if (!left) break;
+        if (round == kUnloadRounds) {
+            std::string names;
+            for (Scene* s : scenes) names += (names.empty() ? "\"" : ", \"") + s->name() + "\"";
+            Debug::LogError("Unloading " + names + ": OnDestroy went on making objects for " +
+                            std::to_string(kUnloadRounds) + " rounds (\"" + left->gameObject().name +
+                            "\" among the last); objects made from now on are freed without waking");
+            // What never woke has no OnDestroy to make more, so the rounds end.
+            for (Scene* s : scenes) s->loaded = false;
+        }
+        for (Scene* s : scenes) {
+            std::vector<Transform*> roots = s->roots();
+            for (Transform* r : roots) DestroyNow(&r->gameObject());
+        }
+    }
+    for (Scene* s : scenes) {
+        s->loaded = false;
+        s->Sweep();
+    }
     CompactActive();
 }
 

@@ -1,16 +1,19 @@
 // The headless engine: owns scenes, systems and routines, and runs the frame.
 #pragma once
 
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <typeindex>
 #include <vector>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/MainThreadQueue.h"
 #include "platform/core/Routine.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Services.h"
 #include "platform/core/Time.h"
+#include "platform/core/WorkerPool.h"
 
 // A part of the engine layer that runs at fixed points of the frame (physics,
 // navigation, tweens, audio, rendering). Lower `order` runs first.
@@ -39,6 +42,7 @@ public:
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
+    // Main thread only: a worker's job captures the queue or pool it needs instead.
     static Engine* Current() { return current_; }
 
     // One frame of `realDelta` seconds of real time.
@@ -79,6 +83,15 @@ public:
     GameClock& clock() { return clock_; }
     // The run-long controllers of this engine (see Services.h).
     Services& services() { return services_; }
+    // Closures posted here from any thread run at the start of the next frame.
+    MainThreadQueue& mainThread() { return mainThread_; }
+    WorkerPool& workers() { return workers_; }
+    // `job` on a worker, then `onMainThread` (given what the job returned, if anything) at
+    // the start of a later frame. False if the engine is shutting down.
+    template <typename Job, typename Done>
+    bool RunInBackground(Job job, Done onMainThread) {
+        return workers_.RunThenPost(mainThread_, std::move(job), std::move(onMainThread));
+    }
     void SetApplicationPaused(bool paused);
     void RequestQuit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
@@ -107,7 +120,7 @@ private:
     void FixedSteps();
     void EndOfFrame();
     void CompactActive();
-    void UnloadScene(Scene& scene);
+    void UnloadScenes(std::initializer_list<Scene*> scenes);
 
     friend class SceneManager;
     static Engine* current_;
@@ -142,6 +155,10 @@ private:
     std::string pendingLoad_;
     bool hasPendingLoad_ = false;
     bool quitRequested_ = false;
+
+    // The workers post to the queue, so they go first (the destructor joins them anyway).
+    MainThreadQueue mainThread_;
+    WorkerPool workers_{WorkerPool::DefaultThreadCount()};
 };
 
 template <typename T>

@@ -17,6 +17,19 @@ GameObject* Scene::CreateGameObject(std::string name, Transform* parent) {
     } else {
         AddRoot(&obj->transform_);
     }
+    if (obj->transform_.parent_ && parent->gameObject().destroying_) {
+        // Made by a destruction callback under an object on its way out (its own, most
+        // often). It could never wake under a parent that no longer does, so it is made
+        // already destroyed and goes with that parent; the caller still gets an object
+        // to fill, not a null to trip over.
+        Debug::LogError("GameObject::Create: \"" + obj->name + "\" is made under \"" +
+                        parent->gameObject().name +
+                        "\", which is being destroyed; it never wakes and goes with it");
+        obj->destroying_ = true;
+        obj->MarkDestroyed();
+        needsSweep_ = true;
+        return obj;
+    }
     Engine* engine = Engine::Current();
     if (engine && engine->building()) {
         obj->pendingBuild_ = true;
@@ -109,7 +122,7 @@ bool Engine::LoadSceneNow(const std::string& name) {
     SceneManager::Builder builder = it->second;
     MergePendingSystems();
     for (EngineSystem* s : ordered_) s->SceneUnloading(*active_);
-    UnloadScene(*active_);
+    UnloadScenes({active_.get()});
     active_ = std::make_unique<Scene>(name);
     {
         BuildScope scope;

@@ -1,6 +1,7 @@
 // The lifecycle contract of components: what is called, in which order, when.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,7 @@ class Probe : public Component {
 public:
     explicit Probe(std::string i = "p") : id(std::move(i)) {}
     std::string id;
-    std::function<void(Probe&)> onAwake, onStart, onUpdate;
+    std::function<void(Probe&)> onAwake, onStart, onUpdate, onLateUpdate, onDestroy;
     int updates = 0;
     void Awake() override {
         Note(id, "Awake");
@@ -34,8 +35,14 @@ public:
         Note(id, "Update");
         if (onUpdate) onUpdate(*this);
     }
+    void LateUpdate() override {
+        if (onLateUpdate) onLateUpdate(*this);
+    }
     void OnDisable() override { Note(id, "OnDisable"); }
-    void OnDestroy() override { Note(id, "OnDestroy"); }
+    void OnDestroy() override {
+        Note(id, "OnDestroy");
+        if (onDestroy) onDestroy(*this);
+    }
 };
 
 class LifecycleTest : public ::testing::Test {
@@ -133,7 +140,8 @@ TEST_F(LifecycleTest, CaseTable) {
              go2->SetActive(true);
              e.Tick(1 / 60.f);
          },
-         {"k.Awake", "k.OnEnable", "d.Start", "k.Start", "d.Update", "k.Update", "k.OnDisable", "k.OnDestroy"}},
+         {"k.Awake", "k.OnEnable", "d.Start", "k.Start", "d.Update", "k.Update", "k.OnDisable",
+          "k.OnDestroy"}},
         {"enabling twice calls OnEnable once",
          [](LifecycleTest& t, Engine& e) {
              Probe* p = t.Make("e");
@@ -174,6 +182,213 @@ TEST_F(LifecycleTest, CaseTable) {
             EXPECT_EQ(Take(), c.expected);
         }
         calls.clear();
+    }
+}
+
+// ---------------------------------------------------------------- through the engine's end
+
+// The calls before the last Forget(); with the rest, they make a case's whole log.
+Calls* g_history = nullptr;
+
+void Forget() {
+    if (!g_calls || !g_history) return;
+    g_history->insert(g_history->end(), g_calls->begin(), g_calls->end());
+    g_calls->clear();
+}
+
+Probe* Spawn(const std::string& id, Transform* parent = nullptr) {
+    return GameObject::Create(id, parent)->AddComponent<Probe>(id);
+}
+
+// Every component that woke is destroyed, and every OnEnable meets an OnDisable: what an
+// OnEnable subscribed to is always given back.
+void ExpectBalanced(const Calls& all) {
+    std::map<std::string, std::map<std::string, int>> count;
+    for (const std::string& call : all) {
+        const size_t dot = call.rfind('.');
+        ++count[call.substr(0, dot)][call.substr(dot + 1)];
+    }
+    for (auto& [who, n] : count) {
+        EXPECT_EQ(n["Awake"], n["OnDestroy"]) << who;
+        EXPECT_EQ(n["OnEnable"], n["OnDisable"]) << who;
+    }
+}
+
+// An OnDestroy that makes the next of a chain of objects, each doing the same.
+void MakeTheNext(Probe& self) {
+    Spawn("r" + std::to_string(std::stoi(self.id.substr(1)) + 1))->onDestroy = MakeTheNext;
+}
+
+struct EngineCase {
+    const char* name;
+    std::function<void(Engine&)> run;
+    Calls expected;               // the calls after the last Forget()
+    bool readAfterEnd = false;    // the engine's own end is part of `expected`
+    const char* error = nullptr;  // a fragment an error of the log must hold; else no error
+};
+
+// Each case runs an engine of its own, to its end: whatever a case does, the whole log
+// must be balanced, the objects made while scenes are unloaded included.
+TEST(LifecycleOrderTest, CaseTable) {
+    const std::vector<EngineCase> cases = {
+        {"a hierarchy built at once wakes parent first; the end takes it down children first",
+         [](Engine&) {
+             Instantiate(Prefab{"abc", [] {
+                                    Probe* a = Spawn("a");
+                                    Probe* b = Spawn("b", &a->transform());
+                                    Spawn("c", &b->transform());
+                                    return &a->gameObject();
+                                }});
+         },
+         {"a.Awake", "a.OnEnable", "b.Awake", "b.OnEnable", "c.Awake", "c.OnEnable", "c.OnDisable",
+          "b.OnDisable", "a.OnDisable", "c.OnDestroy", "b.OnDestroy", "a.OnDestroy"},
+         true},
+        {"destroying a parent: OnDisable children first, then OnDestroy children first",
+         [](Engine& e) {
+             Probe* a = Spawn("a");
+             Probe* b = Spawn("b", &a->transform());
+             Spawn("c", &b->transform());
+             e.Tick(1 / 60.f);
+             Forget();
+             Destroy(&a->gameObject());
+             e.Tick(1 / 60.f);
+         },
+         {"a.Update", "b.Update", "c.Update", "c.OnDisable", "b.OnDisable", "a.OnDisable", "c.OnDestroy",
+          "b.OnDestroy", "a.OnDestroy"}},
+        {"the end takes the active scene down before the run-long objects",
+         [](Engine& e) {
+             DontDestroyOnLoad(&Spawn("keeper")->gameObject());
+             Spawn("level");
+             e.Tick(1 / 60.f);
+             Forget();
+         },
+         {"level.OnDisable", "level.OnDestroy", "keeper.OnDisable", "keeper.OnDestroy"},
+         true},
+        {"an object made in Start starts next frame",
+         [](Engine& e) {
+             Spawn("s")->onStart = [](Probe&) { Spawn("n"); };
+             e.StepFrames(2);
+         },
+         {"s.Awake", "s.OnEnable", "s.Start", "n.Awake", "n.OnEnable", "s.Update", "n.Start", "s.Update",
+          "n.Update"}},
+        {"an object made in LateUpdate starts next frame",
+         [](Engine& e) {
+             Spawn("s")->onLateUpdate = [](Probe&) {
+                 if (Time::frameCount() == 1) Spawn("n");
+             };
+             e.StepFrames(2);
+         },
+         {"s.Awake", "s.OnEnable", "s.Start", "s.Update", "n.Awake", "n.OnEnable", "n.Start", "s.Update",
+          "n.Update"}},
+        {"a main-thread closure runs before the frame's Start; what it makes starts next frame",
+         [](Engine& e) {
+             Spawn("s");
+             e.mainThread().Post([] {
+                 Note("queue", "closure");
+                 Spawn("n");
+             });
+             e.StepFrames(2);
+         },
+         {"s.Awake", "s.OnEnable", "queue.closure", "n.Awake", "n.OnEnable", "s.Start", "s.Update", "n.Start",
+          "s.Update", "n.Update"}},
+        {"an object made in OnDestroy during a scene load wakes and goes with the old scene",
+         [](Engine& e) {
+             SceneManager::RegisterScene(
+                 "LifecycleOld", [](Scene&) { Spawn("d")->onDestroy = [](Probe&) { Spawn("coin"); }; });
+             SceneManager::RegisterScene("LifecycleNew", [](Scene&) {});
+             e.LoadSceneNow("LifecycleOld");
+             e.Tick(1 / 60.f);
+             Forget();
+             SceneManager::LoadScene("LifecycleNew");
+             e.StepFrames(2);
+         },
+         {"d.Update", "d.OnDisable", "d.OnDestroy", "coin.Awake", "coin.OnEnable", "coin.OnDisable",
+          "coin.OnDestroy"}},
+        {"an object made in OnDestroy during a scene load and kept with DontDestroyOnLoad lives on",
+         [](Engine& e) {
+             SceneManager::RegisterScene("LifecycleOld", [](Scene&) {
+                 Spawn("d")->onDestroy = [](Probe&) { DontDestroyOnLoad(&Spawn("keep")->gameObject()); };
+             });
+             SceneManager::RegisterScene("LifecycleNew", [](Scene&) {});
+             e.LoadSceneNow("LifecycleOld");
+             e.Tick(1 / 60.f);
+             Forget();
+             SceneManager::LoadScene("LifecycleNew");
+             e.StepFrames(2);
+         },
+         {"d.Update", "d.OnDisable", "d.OnDestroy", "keep.Awake", "keep.OnEnable", "keep.Start",
+          "keep.Update"}},
+        {"at the end, an object made in OnDestroy of the active scene wakes and goes",
+         [](Engine& e) {
+             Spawn("d")->onDestroy = [](Probe&) { Spawn("coin"); };
+             e.Tick(1 / 60.f);
+             Forget();
+         },
+         {"d.OnDisable", "d.OnDestroy", "coin.Awake", "coin.OnEnable", "coin.OnDisable", "coin.OnDestroy"},
+         true},
+        {"at the end, an object made in OnDestroy of a run-long object wakes and goes",
+         [](Engine& e) {
+             Probe* d = Spawn("d");
+             d->onDestroy = [](Probe&) { Spawn("coin"); };
+             DontDestroyOnLoad(&d->gameObject());
+             e.Tick(1 / 60.f);
+             Forget();
+         },
+         {"d.OnDisable", "d.OnDestroy", "coin.Awake", "coin.OnEnable", "coin.OnDisable", "coin.OnDestroy"},
+         true},
+        {"a child made in OnDestroy under its own object never wakes and goes with it",
+         [](Engine& e) {
+             Probe* d = Spawn("d");
+             d->onDestroy = [](Probe& self) { Spawn("spark", &self.transform()); };
+             e.Tick(1 / 60.f);
+             Forget();
+             Destroy(&d->gameObject());
+             e.Tick(1 / 60.f);
+             EXPECT_EQ(e.activeScene().objectCount(), 0u) << "nothing is left under a freed parent";
+         },
+         {"d.Update", "d.OnDisable", "d.OnDestroy"},
+         false,
+         "\"spark\" is made under \"d\", which is being destroyed"},
+        {"objects that make the next from OnDestroy without end: the unload stops waking them",
+         [](Engine& e) {
+             Spawn("r0")->onDestroy = MakeTheNext;
+             e.Tick(1 / 60.f);
+             Forget();
+         },
+         [] {
+             // r0 woke before the end; r1 to r8 are made in its rounds; r9, made after
+             // them, never wakes.
+             Calls calls = {"r0.OnDisable", "r0.OnDestroy"};
+             for (int i = 1; i <= 8; ++i)
+                 for (const char* what : {"Awake", "OnEnable", "OnDisable", "OnDestroy"})
+                     calls.push_back("r" + std::to_string(i) + "." + what);
+             return calls;
+         }(),
+         true, "went on making objects for 8 rounds"},
+    };
+    for (const EngineCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Calls calls, history;
+        g_calls = &calls;
+        g_history = &history;
+        LogCapture logs;
+        Calls got;
+        {
+            Engine engine;
+            c.run(engine);
+            if (!c.readAfterEnd) got = calls;
+        }
+        if (c.readAfterEnd) got = calls;
+        EXPECT_EQ(got, c.expected);
+        history.insert(history.end(), calls.begin(), calls.end());
+        ExpectBalanced(history);
+        if (c.error) {
+            EXPECT_TRUE(logs.Contains(LogLevel::Error, c.error));
+        } else {
+            for (const LogLine& line : logs.lines()) EXPECT_NE(line.level, LogLevel::Error) << line.text;
+        }
+        g_calls = nullptr;
+        g_history = nullptr;
     }
 }
 
