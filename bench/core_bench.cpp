@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "AllocationCounter.h"
 #include "platform/core/Core.h"
 
 namespace {
@@ -73,5 +74,24 @@ void BM_TenThousandComponentsNoRoutines(benchmark::State& state) {
 BENCHMARK(BM_TenThousandComponentsNoRoutines);
 
 }  // namespace
+
+// A frame of a small scene with nothing queued for the main thread, and then with one
+// worker result a frame: the idle frame must allocate nothing.
+void BM_IdleFrameAndMainThreadQueue(benchmark::State& state) {
+    Engine engine;
+    for (int i = 0; i < 10; ++i) GameObject::Create("t")->AddComponent<Ticker>();
+    engine.Tick(1 / 60.f);
+    const bool post = state.range(0) != 0;
+    int delivered = 0;
+    const long before = g_allocations.load();
+    for (auto _ : state) {
+        if (post) engine.mainThread().Post([&delivered] { ++delivered; });
+        engine.Tick(1 / 60.f);
+    }
+    state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(g_allocations.load() - before) /
+                                                        static_cast<double>(state.iterations()));
+    benchmark::DoNotOptimize(delivered);
+}
+BENCHMARK(BM_IdleFrameAndMainThreadQueue)->Arg(0)->Arg(1)->ArgNames({"posts"});
 
 BENCHMARK_MAIN();
