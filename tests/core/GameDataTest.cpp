@@ -198,3 +198,40 @@ TEST(HelperTest, EnemyScaling) {
 }
 
 }  // namespace
+
+namespace {
+
+// Without a game controller (a test scene, a tool), the stand-in that answers in its place
+// reads as a fresh game and never writes, loads or pays: a scene without the boot object
+// cannot touch the player's save.
+TEST_F(GameDataTest, WithoutAControllerTheStandInSavesLoadsAndPaysNothing) {
+    RegisterEmptyScenes();
+    settings.SetInt("Coins", 1234);
+    ASSERT_FALSE(GameData::ins);
+    GameData& standIn = *GameData::ins;
+    EXPECT_TRUE(standIn.isStandIn());
+    EXPECT_EQ(standIn.playerUnits.size(), 1u) << "per-monster reads stay in range";
+    EXPECT_EQ(standIn.GetLevelMonster(), 0);
+
+    bool paid = false;
+    standIn.AddCoins(50);
+    standIn.NextLevel();
+    standIn.ToMenu();
+    standIn.ReloadLevel();
+    standIn.SaveOpenMonster(0);
+    standIn.SkinSaveOpen(0, 0);
+    standIn.OpenRewardedAd([&] { paid = true; }, "DebriefClaimReward");
+    engine->StepFrames(2);
+
+    EXPECT_FALSE(paid);
+    EXPECT_TRUE(loadedScenes.empty());
+    EXPECT_EQ(settings.GetInt("Coins"), 1234);
+    EXPECT_FALSE(settings.HasKey("countCloseLevels"));
+    EXPECT_FALSE(settings.HasKey("Player_OpenMonster"));
+    EXPECT_FALSE(GameData::ins) << "the stand-in never counts as registered";
+
+    GameData* real = MakeGameData();
+    EXPECT_EQ(&*GameData::ins, real) << "a real controller takes over from the stand-in";
+}
+
+}  // namespace
