@@ -23,7 +23,7 @@ void PauseGame::OnEnable() {
         ads.OnInterstitialAdFailedToDisplayEvent.Subscribe([this](auto&, auto&, auto&) { Pause(false); }));
     subscriptions_.push_back(ads.OnRewardedAdHiddenEvent.Subscribe([this](auto&, auto&) { Pause(false); }));
     subscriptions_.push_back(
-        ads.OnRewardedAdReceivedRewardEvent.Subscribe([this](auto&, auto&) { Pause(false); }));
+        ads.OnRewardedAdReceivedRewardEvent.Subscribe([this](auto&, auto&, auto&) { Pause(false); }));
 }
 
 void PauseGame::OnDisable() {

@@ -49,7 +49,7 @@ TEST_F(PauseGameTest, PauseFreezesAndSilencesResumeFollowsTheAudioSetting) {
 
 TEST_F(PauseGameTest, AdClosingEventsResumeWhileEnabled) {
     pause->Pause(true);
-    AdMediationEvents::Current().OnRewardedAdReceivedRewardEvent.Raise("unit", AdInfo{});
+    AdMediationEvents::Current().OnRewardedAdReceivedRewardEvent.Raise("unit", AdReward{}, AdInfo{});
     EXPECT_EQ(Time::timeScale(), 1.f);
     AdMediationEvents::Current().OnRewardedAdHiddenEvent.Raise("unit",
                                                                AdInfo{});  // a second resume changes nothing
