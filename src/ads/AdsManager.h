@@ -29,7 +29,7 @@ public:
     std::vector<std::string> interstitialAdPlacements;
 
     // The IAdsSource found on this object at creation, or null (none, or since destroyed).
-    IAdsSource* Source() const { return source_.get(); }
+    IAdsSource* Source() const override { return source_.get(); }
 
     // Shows or hides the banner (shown exactly when listed in bannerPlacements), then plays
     // an interstitial when listed in interstitialAdPlacements. Exact, case-sensitive match.

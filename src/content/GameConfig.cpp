@@ -10,11 +10,8 @@
 #include <sstream>
 
 #include "core/GameData.h"
+#include "platform/core/Resources.h"
 #include "platform/json/Json.h"
-
-#ifndef MG_ASSETS_DIR
-#define MG_ASSETS_DIR ""
-#endif
 
 namespace content {
 
@@ -247,10 +244,7 @@ bool LoadGameConfig(const std::string& path, GameConfig& out, std::string& error
 }
 
 std::string AssetsFolder() {
-    if (const char* env = std::getenv("MG_ASSETS"); env && *env) return env;
-    std::error_code ec;
-    if (*MG_ASSETS_DIR && std::filesystem::exists(MG_ASSETS_DIR, ec)) return MG_ASSETS_DIR;
-    return "assets";
+    return Resources::Folder();
 }
 
 std::string SkinTextureName(const std::string& monster, int skin) {

@@ -7,6 +7,7 @@ public:
     void HideBanner() override {}
     void DestroyBanner() override {}
     bool HasSource() const override { return false; }
+    IAdsSource* Source() const override { return nullptr; }
     void ShowRewardedVideo(const std::string&, RewardedVideoCallback callback) override {
         if (callback) callback(RewardedVideoResult::Failed);
     }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "contracts/AdsTypes.h"
+#include "contracts/IAdsSource.h"
 #include "platform/core/Services.h"
 
 class IAdsFacade {
@@ -21,6 +22,8 @@ public:
     virtual void DestroyBanner() = 0;
     // Whether an ad source sits behind the facade.
     virtual bool HasSource() const = 0;
+    // The source itself (null without one), for what follows its banner (the free screen area).
+    virtual IAdsSource* Source() const = 0;
     // Plays a rewarded video; `callback` receives exactly one result, possibly before
     // this returns (Failed at once without a source).
     virtual void ShowRewardedVideo(const std::string& placement, RewardedVideoCallback callback) = 0;

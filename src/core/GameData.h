@@ -15,7 +15,7 @@ enum class RewardedVideoResult;
 class RoomControll;
 class Player;
 class IAbilityManager;
-class AppLovinMaxBehaviour;
+class IAdMediationSource;
 class Text;
 
 class GameData : public Component {
@@ -41,7 +41,7 @@ public:
     int32_t numBoss = 0;
     Ref<IAbilityManager> ability;
     Ref<Text> console;
-    Ref<AppLovinMaxBehaviour> appLovinMaxBehaviour;
+    Ref<IAdMediationSource> appLovinMaxBehaviour;
     std::vector<KitSkinsMonster> kitSkinsMonsters;
     std::vector<IcoSkinsMonster> icoSkinsMonsters;
     std::vector<SkinnedPack> skinnedPacks;

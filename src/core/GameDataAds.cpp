@@ -1,6 +1,6 @@
 // The game controller's gateways to the ads facade: the start-up banner,
 // interstitials by placement, and the one pending rewarded-video action.
-#include "contracts/AppLovinMaxBehaviour.h"
+#include "contracts/IAdMediationSource.h"
 #include "contracts/IAdsFacade.h"
 #include "core/GameData.h"
 #include "platform/ui/Text.h"

@@ -12,7 +12,7 @@
 #include "ads/AdsManager.h"
 #include "contracts/AbilityControll.h"
 #include "contracts/AmplitudeManager.h"
-#include "contracts/AppLovinMaxBehaviour.h"
+#include "contracts/IAdMediationSource.h"
 #include "contracts/GameReviewManager.h"
 #include "contracts/IEnemy.h"
 #include "level/Player.h"
@@ -76,7 +76,7 @@ public:
 };
 
 // An ad source whose interstitial readiness the test sets; records what it was asked to show.
-class TestMaxSource : public AppLovinMaxBehaviour {
+class TestMaxSource : public IAdMediationSource {
 public:
     bool ready = false;
     std::vector<std::pair<std::string, double>> shown;

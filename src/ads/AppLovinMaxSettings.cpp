@@ -1,0 +1,57 @@
+#include "ads/AppLovinMaxSettings.h"
+
+#include "platform/core/Resources.h"
+#include "platform/json/Json.h"
+
+namespace {
+
+bool IsGuid(const std::string& s) {
+    if (s.size() != 36) return false;
+    for (size_t i = 0; i < s.size(); ++i) {
+        const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+        const char c = s[i];
+        if (dash ? c != '-' : !std::isxdigit(static_cast<unsigned char>(c))) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool AppLovinMaxSettings::Parse(const std::string& text, const std::string& fileName,
+                                AppLovinMaxSettings& out, std::string& error) {
+    JsonDocument doc;
+    std::string inner;
+    if (!ParseJson(text, doc, inner)) {
+        error = fileName + ": " + inner;
+        return false;
+    }
+    AppLovinMaxSettings read;
+    std::string err;
+    JsonReader r(doc.Root(), "", err);
+    // Ad units may be absent or empty: that kind of ad is off.
+    r.Text("sdkKey", read.sdkKey) && r.Text("bannerId", read.bannerId, false) &&
+        r.Text("interstitialId", read.interstitialId, false) && r.Text("rewardedId", read.rewardedId, false);
+    JsonValue ids = r.ok() ? r.Array("testDeviceAdvertisingIds", false) : JsonValue();
+    for (size_t i = 0; r.ok() && ids.Exists() && i < ids.Size(); ++i) {
+        const std::string where = "testDeviceAdvertisingIds[" + std::to_string(i) + "]";
+        if (!ids[i].IsString() || !IsGuid(ids[i].AsString())) {
+            r.Fail(where, "expected a 36-character GUID");
+            break;
+        }
+        read.testDeviceAdvertisingIds.push_back(ids[i].AsString());
+    }
+    if (!r.ok()) {
+        error = fileName + ": " + err;
+        return false;
+    }
+    out = std::move(read);
+    return true;
+}
+
+bool AppLovinMaxSettings::Load(const std::string& resourceName, AppLovinMaxSettings& out,
+                               std::string& error) {
+    const std::string name = resourceName + ".json";
+    std::string text;
+    if (!Resources::ReadText(name, text, error)) return false;
+    return Parse(text, Resources::Path(name), out, error);
+}
