@@ -1,6 +1,7 @@
 #include "content/GameScenes.h"
 
 #include "ads/AdsManager.h"
+#include "ads/AppLovinMaxBehaviour.h"
 #include "content/LevelBuilder.h"
 #include "contracts/Placements.h"
 #include "core/GameData.h"
@@ -40,8 +41,11 @@ void BuildBoot(const GameConfig& config) {
     GameObject::Create("TimersHandler")->AddComponent<TimersHandler>();
     GameObject::Create("RemoteConfigManager")->AddComponent<RemoteConfigManager>();
 
-    // The facade's source (the ad-mediation client) joins this object when it is built.
-    auto* ads = GameObject::Create("AdsManager")->AddComponent<AdsManager>();
+    // The facade and its source on one object: the source is the ad-mediation service's,
+    // over whatever client the run registered (the desktop ad network, or none).
+    GameObject* adsObject = GameObject::Create("AdsManager");
+    auto* ads = adsObject->AddComponent<AdsManager>();
+    data->appLovinMaxBehaviour = adsObject->AddComponent<AppLovinMaxBehaviour>();
     ads->location = BannerLocation::Bottom;
     ads->bannerPlacements = {Placements::Banner};
     ads->interstitialAdPlacements = {Placements::BeforeDebriefInterstitial, Placements::LevelFailedExitLobby,
