@@ -28,9 +28,12 @@ bool AppLovinMaxSettings::Parse(const std::string& text, const std::string& file
     AppLovinMaxSettings read;
     std::string err;
     JsonReader r(doc.Root(), "", err);
-    // Ad units may be absent or empty: that kind of ad is off.
-    r.Text("sdkKey", read.sdkKey) && r.Text("bannerId", read.bannerId, false) &&
-        r.Text("interstitialId", read.interstitialId, false) && r.Text("rewardedId", read.rewardedId, false);
+    // Ad units may be absent or empty: that kind of ad is off. Each is read on its own: an
+    // absent optional one reads as false and must not hide a wrong one after it.
+    r.Text("sdkKey", read.sdkKey);
+    if (r.ok()) r.Text("bannerId", read.bannerId, false);
+    if (r.ok()) r.Text("interstitialId", read.interstitialId, false);
+    if (r.ok()) r.Text("rewardedId", read.rewardedId, false);
     JsonValue ids = r.ok() ? r.Array("testDeviceAdvertisingIds", false) : JsonValue();
     for (size_t i = 0; r.ok() && ids.Exists() && i < ids.Size(); ++i) {
         const std::string where = "testDeviceAdvertisingIds[" + std::to_string(i) + "]";
