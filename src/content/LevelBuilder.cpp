@@ -1,6 +1,7 @@
 #include "content/LevelBuilder.h"
 
 #include "abilities/AbilityManager.h"
+#include "ads/AppLovinMaxBehaviour.h"
 #include "content/GameConfig.h"
 #include "content/PitFloor.h"
 #include "core/GameData.h"
@@ -372,13 +373,19 @@ void BuildLevel(const LevelDef& def, const GameConfig* config) {
     GameObject* canvasObj = GameObject::Create("Canvas");
     canvasObj->AddComponent<Canvas>();
     RectTransform::Of(*canvasObj);
-    GameObject* stickObj = GameObject::Create("Joystick", &canvasObj->transform());
+    // Everything the player touches or reads stays in the area the banner leaves free.
+    GameObject* freeArea = GameObject::Create("FreeArea", &canvasObj->transform());
+    auto* freeRect = RectTransform::Of(*freeArea);
+    freeRect->SetAnchors(Vector2(0.f), Vector2(1.f));
+    freeRect->SetSizeDelta(Vector2(0.f));
+    freeArea->AddComponent<AdsSizeAdapter>();
+    GameObject* stickObj = GameObject::Create("Joystick", &freeArea->transform());
     auto* stickRect = RectTransform::Of(*stickObj);
     stickRect->SetAnchors(Vector2(0.f), Vector2(1.f));
     stickRect->SetSizeDelta(Vector2(0.f));
     auto* stick = stickObj->AddComponent<FloatingJoystick>();
     // The monster's bar above the joystick and below the end-of-level panels.
-    Instantiate(OverlayPrefabs::MonsterHealthBar(), &canvasObj->transform());
+    Instantiate(OverlayPrefabs::MonsterHealthBar(), &freeArea->transform());
 
     // The room controller's volume is the monster's starting row, just inside the door: the
     // door closes behind it as it steps in. Kept to that row so the roaming enemies rarely
@@ -396,7 +403,7 @@ void BuildLevel(const LevelDef& def, const GameConfig* config) {
     room->isShowRequestStoreReview = def.isShowRequestStoreReview;
     room->transformCanvas = canvasObj;
     room->targetPointerTemplate = OverlayPrefabs::TargetPointerTemplate();
-    MakeEndPanels(*room, &canvasObj->transform());
+    MakeEndPanels(*room, &freeArea->transform());
 
     // Light, colours and haptics.
     GameObject* lightObj = GameObject::Create("Directional Light");
