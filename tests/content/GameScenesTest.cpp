@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
+
+#include <stdlib.h>
 
 #include "content/GameScenes.h"
 #include "platform/core/Core.h"
@@ -15,32 +18,45 @@ namespace {
 std::atomic<bool> g_counting{false};
 std::atomic<size_t> g_bytes{0};
 
+// Every form of the global new and delete goes through these two, so each allocation is
+// released by the family that made it (AddressSanitizer checks that).
+void* Allocate(size_t size, size_t alignment, bool nothrow) {
+    if (g_counting.load(std::memory_order_relaxed)) g_bytes.fetch_add(size, std::memory_order_relaxed);
+    void* p = nullptr;
+    if (alignment <= alignof(std::max_align_t))
+        p = std::malloc(size ? size : 1);
+    else if (posix_memalign(&p, alignment, size ? size : 1) != 0)
+        p = nullptr;
+    if (!p && !nothrow) throw std::bad_alloc();
+    return p;
+}
 [[gnu::noinline]] void Release(void* p) noexcept {
     std::free(p);
 }
 }  // namespace
 
-// Every allocation of this test program goes through here; only the measured calls count.
-void* operator new(size_t size) {
-    if (g_counting.load(std::memory_order_relaxed)) g_bytes.fetch_add(size, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](size_t size) {
-    return operator new(size);
-}
-void operator delete(void* p) noexcept {
-    Release(p);
-}
-void operator delete[](void* p) noexcept {
-    Release(p);
-}
-void operator delete(void* p, size_t) noexcept {
-    Release(p);
-}
-void operator delete[](void* p, size_t) noexcept {
-    Release(p);
-}
+// clang-format off
+void* operator new(size_t n) { return Allocate(n, 0, false); }
+void* operator new[](size_t n) { return Allocate(n, 0, false); }
+void* operator new(size_t n, const std::nothrow_t&) noexcept { return Allocate(n, 0, true); }
+void* operator new[](size_t n, const std::nothrow_t&) noexcept { return Allocate(n, 0, true); }
+void* operator new(size_t n, std::align_val_t a) { return Allocate(n, static_cast<size_t>(a), false); }
+void* operator new[](size_t n, std::align_val_t a) { return Allocate(n, static_cast<size_t>(a), false); }
+void* operator new(size_t n, std::align_val_t a, const std::nothrow_t&) noexcept { return Allocate(n, static_cast<size_t>(a), true); }
+void* operator new[](size_t n, std::align_val_t a, const std::nothrow_t&) noexcept { return Allocate(n, static_cast<size_t>(a), true); }
+void operator delete(void* p) noexcept { Release(p); }
+void operator delete[](void* p) noexcept { Release(p); }
+void operator delete(void* p, size_t) noexcept { Release(p); }
+void operator delete[](void* p, size_t) noexcept { Release(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { Release(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { Release(p); }
+void operator delete(void* p, std::align_val_t) noexcept { Release(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { Release(p); }
+void operator delete(void* p, size_t, std::align_val_t) noexcept { Release(p); }
+void operator delete[](void* p, size_t, std::align_val_t) noexcept { Release(p); }
+void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { Release(p); }
+void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { Release(p); }
+// clang-format on
 
 namespace {
 
