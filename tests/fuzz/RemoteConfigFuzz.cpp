@@ -6,12 +6,15 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "platform/core/Log.h"
 #include "platform/sdk/GameAnalyticsRemoteConfig.h"
 
 namespace {
+std::string g_folder;
 std::string g_file;
 
 void Check(bool holds) {
@@ -21,9 +24,14 @@ void Check(bool holds) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     Debug::SetConsole(false);
-    char folder[] = "/tmp/fuzz-remote-config-XXXXXX";
-    if (!mkdtemp(folder)) std::abort();
-    g_file = std::string(folder) + "/remote_config.json";
+    std::string folder = (std::filesystem::temp_directory_path() / "fuzz-remote-config-XXXXXX").string();
+    if (!mkdtemp(folder.data())) std::abort();
+    g_folder = folder;
+    g_file = folder + "/remote_config.json";
+    std::atexit([] {
+        std::error_code ec;
+        std::filesystem::remove_all(g_folder, ec);
+    });
     return 0;
 }
 
