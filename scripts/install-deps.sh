@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs every system package the game, its tests and its benchmarks need.
 # Quick when everything is already there: one dpkg query, no apt-get.
+# With --fuzz, only what scripts/fuzz.sh needs besides: clang and libFuzzer's runtime.
 set -euo pipefail
 
 PACKAGES=(
@@ -23,6 +24,9 @@ PACKAGES=(
   # a display for screenshots on machines without one, and the game's font
   xvfb xauth fonts-dejavu-core
 )
+if [[ "${1:-}" == "--fuzz" ]]; then
+  PACKAGES=(clang libclang-rt-14-dev)
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

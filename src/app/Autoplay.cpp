@@ -41,6 +41,14 @@ void AutoplaySystem::StartLevel(const std::string& scene) {
     if (!content::LoadLevelFile(content::LevelPath(scene), def_, error)) {
         Debug::LogError("autoplay: " + error);
         def_ = content::LevelDef{};
+        // The game went to the lobby instead; the flow would only pick the same file again.
+        AutoplayLevelResult r;
+        r.number = static_cast<int>(results_.size()) + 1;
+        r.scene = scene;
+        r.outcome = "refused: " + error;
+        results_.push_back(r);
+        inLevel_ = false;
+        finished_ = true;
     }
 }
 

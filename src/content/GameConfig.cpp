@@ -9,6 +9,7 @@
 #include <set>
 #include <sstream>
 
+#include "content/GameScenes.h"
 #include "core/GameData.h"
 #include "platform/core/Resources.h"
 #include "platform/json/Json.h"
@@ -183,11 +184,14 @@ bool ParseGameConfig(const std::string& text, const std::string& fileName, GameC
         for (size_t i = 0; i < scenes.Size() && r.ok(); ++i) {
             const std::string name = scenes[i].AsString();
             std::string where = "nameScens[" + std::to_string(i) + "]";
-            if (name.empty()) {
+            if (!scenes[i].IsString()) {
+                r.Fail(where, std::string("expected a scene name, found ") + scenes[i].KindName());
+            } else if (name.empty()) {
                 r.Fail(where, "expected a non-empty scene name");
             } else if (!seen.insert(name).second) {
                 r.Fail(where, "\"" + name + "\" is listed twice");
-            } else if (name == "MainMenu" || name == "ArenaPvP_mini") {
+            } else if (name == BootScene || name == GameData::MainMenuScene || name == GameData::ArenaScene) {
+                // The boot scene would start the game over after every level, without end.
                 r.Fail(where, "\"" + name + "\" is not a level scene");
             } else {
                 cfg.nameScens.push_back(name);

@@ -1,5 +1,7 @@
 #include "content/GameScenes.h"
 
+#include <memory>
+
 #include "ads/AdsManager.h"
 #include "ads/AppLovinMaxBehaviour.h"
 #include "content/LevelBuilder.h"
@@ -56,12 +58,15 @@ void BuildBoot(const GameConfig& config) {
 }  // namespace
 
 void RegisterGameScenes(const GameConfig& config) {
-    SceneManager::RegisterScene(BootScene, [config](Scene&) { BuildBoot(config); });
+    // One copy for every builder: a copy in each level scene's builder would grow with the
+    // square of the number of levels.
+    auto shared = std::make_shared<const GameConfig>(config);
+    SceneManager::RegisterScene(BootScene, [shared](Scene&) { BuildBoot(*shared); });
     // The lobby and the arena hold nothing but their names until their builders come.
     SceneManager::RegisterScene(GameData::MainMenuScene, [](Scene&) {});
     SceneManager::RegisterScene(GameData::ArenaScene, [](Scene&) {});
-    for (const std::string& name : config.nameScens)
-        SceneManager::RegisterScene(name, [name, config](Scene&) { BuildLevelScene(name, &config); });
+    for (const std::string& name : shared->nameScens)
+        SceneManager::RegisterScene(name, [name, shared](Scene&) { BuildLevelScene(name, shared.get()); });
 }
 
 }  // namespace content

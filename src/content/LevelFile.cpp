@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <map>
 #include <sstream>
+#include <string_view>
 
 #include "content/GameConfig.h"
 
@@ -12,7 +13,10 @@ namespace content {
 
 namespace {
 
-constexpr const char* kLegend = " .#%D~O*PeEbxgnthcX";
+constexpr std::string_view kLegend = " .#%D~O*PeEbxgnthcX";
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr float kMinSpeed = 0.5f;
+constexpr float kMaxSpeed = 50.f;
 
 std::string Trim(const std::string& s) {
     size_t a = s.find_first_not_of(" \t\r");
@@ -33,6 +37,31 @@ bool ParseFlag(const std::string& v, bool& out) {
     return false;
 }
 
+bool IsContinuationByte(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+// The column of byte `at` as a designer's editor counts it: one a character, however many
+// bytes UTF-8 gives it.
+int ColumnOf(const std::string& line, size_t at) {
+    int column = 1;
+    for (size_t i = 0; i < at && i < line.size(); ++i) column += !IsContinuationByte(line[i]);
+    return column;
+}
+
+// The character starting at byte `at`, for a message: a whole UTF-8 sequence, or a byte
+// that is none written as \xNN.
+std::string CharacterAt(const std::string& line, size_t at) {
+    size_t end = at + 1;
+    while (end < line.size() && IsContinuationByte(line[end]) && end - at < 4) ++end;
+    const unsigned char lead = static_cast<unsigned char>(line[at]);
+    const size_t expected = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+    if (lead >= 0x20 && expected == end - at && lead != 0x7F) return line.substr(at, end - at);
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "\\x%02X", lead);
+    return hex;
+}
+
 }  // namespace
 
 int LevelDef::Count(Cell c) const {
@@ -47,8 +76,10 @@ bool IsWalkable(Cell c) {
         case Cell::Wall:
         case Cell::FragmentWall:
         case Cell::Water:
-        case Cell::Hole: return false;
-        default: return true;
+        case Cell::Hole:
+            return false;
+        default:
+            return true;
     }
 }
 
@@ -58,19 +89,32 @@ bool ParseLevel(const std::string& text, const std::string& fileName, LevelDef& 
         return false;
     };
     LevelDef def;
-    std::istringstream in(text);
+    // Editors on some systems start a UTF-8 file with a byte-order mark; it is no part of the level.
+    std::istringstream in(text.compare(0, kByteOrderMark.size(), kByteOrderMark) == 0
+                              ? text.substr(kByteOrderMark.size())
+                              : text);
     std::string raw;
     int lineNo = 0;
     bool inGrid = false;
     int gridFirstLine = 0;
     std::vector<int> rowLines;
     int playerLine = 0;
+    std::map<std::string, int> keyLines;  // the line each header key was given on
     while (std::getline(in, raw)) {
         ++lineNo;
         if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+        // A NUL is never text a designer typed (and would end the line for most of the code
+        // that reads it): a file holding one was damaged or is not a level file.
+        if (size_t nul = raw.find('\0'); nul != std::string::npos)
+            return fail(lineNo, ColumnOf(raw, nul), "a NUL byte (the file is damaged or not a text file)");
+        // ';' starts a comment running to the end of the line, in the header and the grid
+        // alike (no cell is a ';'). A line holding nothing else is skipped.
+        const size_t comment = raw.find(';');
+        const std::string content = raw.substr(0, comment);
+        if (comment != std::string::npos && Trim(content).empty()) continue;
         if (!inGrid) {
-            std::string line = Trim(raw);
-            if (line.empty() || line[0] == ';') continue;
+            std::string line = Trim(content);
+            if (line.empty()) continue;
             if (line == "grid:") {
                 inGrid = true;
                 gridFirstLine = lineNo + 1;
@@ -81,29 +125,42 @@ bool ParseLevel(const std::string& text, const std::string& fileName, LevelDef& 
                 return fail(lineNo, 1, "expected \"key: value\" or \"grid:\", found \"" + line + "\"");
             std::string key = Trim(line.substr(0, colon));
             std::string value = Trim(line.substr(colon + 1));
-            size_t valueAt = raw.find_first_not_of(" \t", raw.find(':') + 1);
-            int valueCol = static_cast<int>(valueAt == std::string::npos ? raw.size() : valueAt) + 1;
+            size_t valueAt = content.find_first_not_of(" \t", content.find(':') + 1);
+            int valueCol = ColumnOf(content, valueAt == std::string::npos ? content.size() : valueAt);
+            const bool known =
+                key == "name" || key == "boss" || key == "interstitial" || key == "review" || key == "speed";
+            if (!known)
+                return fail(lineNo, 1,
+                            "unknown key \"" + key + "\" (name, boss, interstitial, review, speed, grid)");
+            if (auto [first, fresh] = keyLines.emplace(key, lineNo); !fresh)
+                return fail(lineNo, 1,
+                            "\"" + key + "\" is given twice (first on line " + std::to_string(first->second) +
+                                ", again on line " + std::to_string(lineNo) + ")");
             if (key == "name") {
                 if (value.empty()) return fail(lineNo, valueCol, "the level's name is empty");
                 def.name = value;
             } else if (key == "boss" || key == "interstitial" || key == "review") {
                 bool v = false;
-                if (!ParseFlag(value, v)) return fail(lineNo, valueCol, key + " must be yes or no, not \"" + value + "\"");
-                (key == "boss" ? def.isBossLevel : key == "interstitial" ? def.isShowInterstitial
-                                                                          : def.isShowRequestStoreReview) = v;
-            } else if (key == "speed") {
+                if (!ParseFlag(value, v))
+                    return fail(lineNo, valueCol, key + " must be yes or no, not \"" + value + "\"");
+                (key == "boss"           ? def.isBossLevel
+                 : key == "interstitial" ? def.isShowInterstitial
+                                         : def.isShowRequestStoreReview) = v;
+            } else {
+                // Below half a unit a second the monster cannot reach the enemies before a
+                // level's timers run out; above fifty it leaves the room in a frame.
                 char* end = nullptr;
                 float v = std::strtof(value.c_str(), &end);
-                if (value.empty() || *end != '\0' || !(v > 0.f && v <= 50.f))
-                    return fail(lineNo, valueCol, "speed must be a number above 0 and at most 50, not \"" + value + "\"");
+                if (value.empty() || *end != '\0' || !(v >= kMinSpeed && v <= kMaxSpeed))
+                    return fail(
+                        lineNo, valueCol,
+                        "speed must be a number from 0.5 to 50 (units a second), not \"" + value + "\"");
                 def.monsterSpeed = v;
-            } else {
-                return fail(lineNo, 1, "unknown key \"" + key + "\" (name, boss, interstitial, review, speed, grid)");
             }
             continue;
         }
         // Grid lines: trailing blanks are void; a line may be shorter than the widest.
-        std::string row = raw;
+        std::string row = content;
         while (!row.empty() && row.back() == ' ') row.pop_back();
         if (row.empty() && def.rows.empty()) {
             ++gridFirstLine;
@@ -111,14 +168,17 @@ bool ParseLevel(const std::string& text, const std::string& fileName, LevelDef& 
         }
         for (size_t c = 0; c < row.size(); ++c) {
             char ch = row[c];
-            if (ch == '\t') return fail(lineNo, static_cast<int>(c) + 1, "a tab in the grid (use spaces for void cells)");
-            if (!std::strchr(kLegend, ch))
-                return fail(lineNo, static_cast<int>(c) + 1,
-                            std::string("unknown cell '") + ch + "' (see the legend of level files in the README)");
+            const int column = ColumnOf(row, c);
+            if (ch == '\t') return fail(lineNo, column, "a tab in the grid (use spaces for void cells)");
+            if (kLegend.find(ch) == std::string_view::npos)
+                return fail(lineNo, column,
+                            "unknown cell '" + CharacterAt(row, c) +
+                                "' (see the legend of level files in the README)");
             if (ch == 'P') {
                 if (def.playerRow >= 0)
-                    return fail(lineNo, static_cast<int>(c) + 1,
-                                "a second monster start 'P' (the first is on line " + std::to_string(playerLine) + ")");
+                    return fail(lineNo, column,
+                                "a second monster start 'P' (the first is on line " +
+                                    std::to_string(playerLine) + ")");
                 def.playerRow = static_cast<int>(def.rows.size());
                 playerLine = lineNo;
                 def.playerCol = static_cast<int>(c);
@@ -129,7 +189,8 @@ bool ParseLevel(const std::string& text, const std::string& fileName, LevelDef& 
         if (static_cast<int>(def.rows.size()) > kMaxGridSide)
             return fail(lineNo, 1, "the grid has more than " + std::to_string(kMaxGridSide) + " rows");
         if (static_cast<int>(row.size()) > kMaxGridSide)
-            return fail(lineNo, kMaxGridSide + 1, "the row is longer than " + std::to_string(kMaxGridSide) + " cells");
+            return fail(lineNo, kMaxGridSide + 1,
+                        "the row is longer than " + std::to_string(kMaxGridSide) + " cells");
     }
     while (!def.rows.empty() && Trim(def.rows.back()).empty()) {
         def.rows.pop_back();
@@ -141,19 +202,22 @@ bool ParseLevel(const std::string& text, const std::string& fileName, LevelDef& 
     for (auto& r : def.rows) r.resize(def.width, ' ');
     if (def.playerRow < 0) return fail(gridFirstLine, 1, "the grid has no monster start 'P'");
     if (def.Count(Cell::NavPoint) == 0)
-        return fail(gridFirstLine, 1, "the grid has no navigation point '*' (enemies need somewhere to walk)");
+        return fail(gridFirstLine, 1,
+                    "the grid has no navigation point '*' (enemies need somewhere to walk)");
     if (def.Count(Cell::Enemy) + def.Count(Cell::FatEnemy) == 0 && def.Count(Cell::Exit) == 0)
-        return fail(gridFirstLine, 1, "the level has neither enemies nor an exit block 'X': it could never be won");
+        return fail(gridFirstLine, 1,
+                    "the level has neither enemies nor an exit block 'X': it could never be won");
     // Every enemy needs floor around it to walk; one boxed in by walls is a design slip.
     for (int r = 0; r < def.height; ++r)
         for (int c = 0; c < def.width; ++c) {
             Cell cell = def.At(r, c);
             if (cell != Cell::Enemy && cell != Cell::FatEnemy && cell != Cell::Player) continue;
-            bool open = IsWalkable(def.At(r - 1, c)) || IsWalkable(def.At(r + 1, c)) || IsWalkable(def.At(r, c - 1)) ||
-                        IsWalkable(def.At(r, c + 1));
+            bool open = IsWalkable(def.At(r - 1, c)) || IsWalkable(def.At(r + 1, c)) ||
+                        IsWalkable(def.At(r, c - 1)) || IsWalkable(def.At(r, c + 1));
             if (!open)
-                return fail(rowLines[r], c + 1, std::string("'") + static_cast<char>(cell) +
-                                                    "' has no floor next to it to move on");
+                return fail(
+                    rowLines[r], c + 1,
+                    std::string("'") + static_cast<char>(cell) + "' has no floor next to it to move on");
         }
     if (def.name.empty()) def.name = "Level";
     out = std::move(def);
@@ -181,6 +245,8 @@ bool LoadLevelFile(const std::string& path, LevelDef& out, std::string& error) {
     return ParseLevel(text, path, out, error);
 }
 
-std::string LevelPath(const std::string& levelName) { return AssetsFolder() + "/levels/" + levelName + ".txt"; }
+std::string LevelPath(const std::string& levelName) {
+    return AssetsFolder() + "/levels/" + levelName + ".txt";
+}
 
 }  // namespace content

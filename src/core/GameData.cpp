@@ -17,6 +17,23 @@ std::unique_ptr<GameData> NullService<GameData>::Make() {
 namespace {
 // The first four monsters of the old save layout, whose keys used the monster number.
 constexpr const char* kOldSaveNames[4] = {"Alien", "Spider", "Pupkin", "Wailor"};
+
+// value + add, kept within lo..hi.
+int32_t SaturatingAdd(int32_t value, int64_t add, int32_t lo, int32_t hi) {
+    return static_cast<int32_t>(std::clamp<int64_t>(static_cast<int64_t>(value) + add, lo, hi));
+}
+
+// A saved number read into lo..hi. One outside is read as the nearest end, with a warning;
+// the stored value stays until the game next writes it.
+int32_t LoadInRange(const std::string& key, int32_t defaultValue, int32_t lo, int32_t hi) {
+    const int32_t saved = PlayerPrefs::GetInt(key, defaultValue);
+    const int32_t used = std::clamp(saved, lo, hi);
+    if (used != saved)
+        Debug::LogWarning("GameData: saved \"" + key + "\" " + std::to_string(saved) + " is outside " +
+                          std::to_string(lo) + " to " + std::to_string(hi) + "; " + std::to_string(used) +
+                          " is used");
+    return used;
+}
 }  // namespace
 
 void GameData::Awake() {
@@ -27,7 +44,7 @@ void GameData::Awake() {
         Destroy(&gameObject());
         return;
     }
-    coins = PlayerPrefs::GetInt("Coins", 150);
+    coins = LoadInRange("Coins", 150, 0, MaxCoins);
     ins = this;
     if (!transform().parent()) DontDestroyOnLoad(&gameObject());
     if (playerUnits.empty() || playerUnits.size() != playerLevels.size()) {
@@ -82,20 +99,20 @@ void GameData::CorrectionOldSave() {
 }
 
 void GameData::LoadDataGame() {
-    countCloseLevels = PlayerPrefs::GetInt("countCloseLevels", 0);
+    countCloseLevels = LoadInRange("countCloseLevels", 0, 0, MaxCount);
     selectUnit = PlayerPrefs::GetInt("numMark", 0);
     for (size_t i = 0; i < playerLevels.size(); ++i) {
         PlayerUnit& u = playerUnits[i];
         PlayerLevel& l = playerLevels[i];
         const std::string& name = u.nameMonster;
-        l.numScene = PlayerPrefs::GetInt("Player_" + name, 0);
-        l.closeLevel = PlayerPrefs::GetInt("Player_closeLevel" + name, 0);
+        l.numScene = LoadInRange("Player_" + name, 0, 0, MaxCount);
+        l.closeLevel = LoadInRange("Player_closeLevel" + name, 0, 0, MaxCount);
         l.isOpen = PlayerPrefs::GetInt("Player_OpenMonster" + name, 0) != 0;
         const int32_t upgradeDefault = u.Unique ? 4 : 0;
-        u.monsterLevel = PlayerPrefs::GetInt("monsterLevel" + name, 0);
-        u.damage_level = PlayerPrefs::GetInt("Player_Damage" + name, upgradeDefault);
-        u.health_level = PlayerPrefs::GetInt("Player_Health" + name, upgradeDefault);
-        u.speed_level = PlayerPrefs::GetInt("Player_Speed" + name, upgradeDefault);
+        u.monsterLevel = LoadInRange("monsterLevel" + name, 0, 0, MaxCount);
+        u.damage_level = LoadInRange("Player_Damage" + name, upgradeDefault, 0, MaxUpgradeLevel);
+        u.health_level = LoadInRange("Player_Health" + name, upgradeDefault, 0, MaxUpgradeLevel);
+        u.speed_level = LoadInRange("Player_Speed" + name, upgradeDefault, 0, MaxUpgradeLevel);
         u.levelLock_damage = PlayerPrefs::GetInt("Player_LockDamage" + name, -1);
         u.levelLock_health = PlayerPrefs::GetInt("Player_LockHealth" + name, -1);
         u.levelLock_speed = PlayerPrefs::GetInt("Player_LockSpeed" + name, -1);
@@ -140,7 +157,7 @@ void GameData::SaveCoins() {
 
 void GameData::AddCoins(int32_t count) {
     if (Quiet()) return;
-    coins += count;
+    coins = SaturatingAdd(coins, count, 0, MaxCoins);
     SaveCoins();
 }
 
@@ -182,18 +199,18 @@ void GameData::NextLevel() {
         return;
     }
     const int32_t n = static_cast<int32_t>(nameScens.size());
-    ++numLevel;
+    numLevel = SaturatingAdd(numLevel, 1, 0, MaxCount);
     if (Level().closeLevel < n) Level().closeLevel = numLevel;
     if (numLevel >= n) numLevel = 1;
-    ++Unit().monsterLevel;
+    Unit().monsterLevel = SaturatingAdd(Unit().monsterLevel, 1, 0, MaxCount);
     SaveEndLevel(numLevel);
     ToMenu();
 }
 
 void GameData::SaveEndLevel(int32_t _numLevel) {
     if (Quiet()) return;
-    ++countPlayLevels;
-    ++countCloseLevels;
+    countPlayLevels = SaturatingAdd(countPlayLevels, 1, 0, MaxCount);
+    countCloseLevels = SaturatingAdd(countCloseLevels, 1, 0, MaxCount);
     PlayerPrefs::SetInt("countCloseLevels", countCloseLevels);
     const std::string& name = Unit().nameMonster;
     PlayerPrefs::SetInt("monsterLevel" + name, Unit().monsterLevel);
@@ -238,8 +255,11 @@ void GameData::SaveOpenMonster(int32_t numMonster) {
 
 void GameData::SavePowerUp() {
     if (Quiet()) return;
-    for (const PlayerUnit& u : playerUnits) {
+    for (PlayerUnit& u : playerUnits) {
         const std::string& name = u.nameMonster;
+        // Whatever raised an upgrade, it is saved within the shop's steps.
+        for (int32_t* level : {&u.damage_level, &u.health_level, &u.speed_level})
+            *level = std::clamp(*level, 0, MaxUpgradeLevel);
         PlayerPrefs::SetInt("Player_Damage" + name, u.damage_level);
         PlayerPrefs::SetInt("Player_Health" + name, u.health_level);
         PlayerPrefs::SetInt("Player_Speed" + name, u.speed_level);

@@ -108,6 +108,17 @@ public:
     int32_t GetNumRundomSkin(int32_t numMonster) const;
     int32_t GetNumSkin(int32_t numMonster, int32_t numSkin) const;
 
+    // The ranges saved numbers are read into, and that every sum added to them stays in
+    // (it saturates at the ends instead of wrapping round). A saved number outside its range
+    // (an edited save, a bad write) is read as the nearest end, with a warning.
+    static constexpr int32_t MaxCoins = 999'999'999;
+    // Levels completed, a monster's level and its level positions.
+    static constexpr int32_t MaxCount = 1'000'000;
+    // The damage, health and speed upgrades of a monster. The lobby's upgrade shop has no
+    // price table yet to end at; this is its last step until it has: at 50 a monster runs
+    // half as fast again and takes 50 more hits.
+    static constexpr int32_t MaxUpgradeLevel = 50;
+
     // The level-scene and arena names the flow uses.
     static constexpr const char* MainMenuScene = "MainMenu";
     static constexpr const char* ArenaScene = "ArenaPvP_mini";

@@ -2,9 +2,13 @@
 // and the coins it saw arrive are exactly the coins the save gained.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <regex>
 
 #include "app/App.h"
+#include "content/GameConfig.h"
 #include "platform/storage/Settings.h"
 #include "support/TestSupport.h"
 
@@ -23,18 +27,47 @@ TEST(AutoplayTest, WinsTheFirstFiveLevelsFromAFreshSaveAndSavesTheCoinsItCounted
     std::string out = testing::internal::GetCapturedStdout();
     ASSERT_EQ(code, 0) << out;
     std::smatch m;
-    ASSERT_TRUE(std::regex_search(out, m, std::regex(R"(autoplay: (\d+) of 5 levels won in (\d+) attempts; coins counted (\d+))")))
+    ASSERT_TRUE(std::regex_search(
+        out, m, std::regex(R"(autoplay: (\d+) of 5 levels won in (\d+) attempts; coins counted (\d+))")))
         << out;
     EXPECT_EQ(std::stoi(m[1]), 5) << out;
     const int counted = std::stoi(m[3]);
     for (int level = 1; level <= 5; ++level)
-        EXPECT_NE(out.find("Level_" + std::to_string(level) + " "), std::string::npos) << "Level_" << level << " played";
+        EXPECT_NE(out.find("Level_" + std::to_string(level) + " "), std::string::npos)
+            << "Level_" << level << " played";
 
     Settings saved;
     ASSERT_TRUE(saved.Open(dir.file("settings.db")));
     EXPECT_EQ(saved.GetInt("Coins"), 150 + counted);
     EXPECT_EQ(saved.GetInt("countCloseLevels"), 5);
     EXPECT_EQ(saved.GetInt("monsterLevelAlien"), 5);
+}
+
+// A level file the game refuses sends it to the lobby; the bot's report says so, and why,
+// instead of leaving the level out.
+TEST(AutoplayTest, ARefusedLevelHasItsLineInTheReport) {
+    TempDir data, assets;
+    const std::string shipped = content::AssetsFolder();
+    std::filesystem::copy(shipped, assets.path(), std::filesystem::copy_options::recursive);
+    {
+        std::ofstream broken(assets.path() / "levels" / "Level_1.txt");
+        broken << "name: Level_1\ngrid:\n#####\n#P*e#\n#?..#\n#####\n";
+    }
+    AppOptions o;
+    o.headless = true;
+    o.autoplay = 2;
+    o.seed = 3;
+    o.seedGiven = true;
+    o.dataDir = data.path().string();
+    setenv("MG_ASSETS", assets.path().c_str(), 1);
+    testing::internal::CaptureStdout();
+    RunApp(o);
+    std::string out = testing::internal::GetCapturedStdout();
+    setenv("MG_ASSETS", shipped.c_str(), 1);
+    EXPECT_TRUE(std::regex_search(
+        out, std::regex(R"(level 1 Level_1 +refused: .*Level_1\.txt:5:2: unknown cell '\?')")))
+        << out;
+    EXPECT_NE(out.find("autoplay: 0 of 2 levels won in 1 attempts"), std::string::npos) << out;
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include <nlohmann/json.hpp>
 
 #include "content/GameConfig.h"
+#include "content/GameScenes.h"
+#include "core/GameData.h"
 
 namespace {
 
@@ -111,6 +113,57 @@ TEST(GameConfigSoundsTest, MalformedSoundsAreRefusedNamingTheMonsterAndTheMember
         EXPECT_FALSE(content::ParseGameConfig(doc.dump(), "game.json", config, error));
         EXPECT_EQ(std::string("game.json: ") + c.expected, error);
         EXPECT_EQ(77, config.startHPMonster) << "a refused file leaves the configuration as it was";
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Every whole-number member of game.json refuses a number with a fraction or an exponent,
+// naming the member: read as the default, it would quietly change the game.
+TEST(GameConfigTest, AFractionUnderAWholeNumberMemberIsRefusedNamingIt) {
+    struct Case {
+        const char* pointer;
+        Json value;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"/startHPMonster", 2.5, "startHPMonster: expected a whole number, found number"},
+        {"/startHPMonster", 3.0, "startHPMonster: expected a whole number, found number"},
+        {"/monsters/1/sumOpenLevel", 2.5, "monsters[1].sumOpenLevel: expected a whole number, found number"},
+        {"/monsters/0/skinOrder/1", 1.5, "monsters[0].skinOrder[1]: 1.5 is not a skin index of Alien"},
+        {"/monsters/0/theme/root", 1e2, "monsters[0].theme.root: expected a whole number, found number"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.pointer) + " = " + c.value.dump());
+        Json doc = ShippedDocument();
+        doc[Json::json_pointer(c.pointer)] = c.value;
+        content::GameConfig config;
+        std::string error;
+        EXPECT_FALSE(content::ParseGameConfig(doc.dump(), "game.json", config, error));
+        EXPECT_NE(error.find(std::string("game.json: ") + c.expected), std::string::npos) << error;
+    }
+}
+
+// The level sequence holds level scenes only: the boot scene would start the game over
+// without end, the lobby and the arena are not built from level files.
+TEST(GameConfigTest, NameScensRefusesWhatIsNoLevelScene) {
+    const std::string boot = content::BootScene, lobby = GameData::MainMenuScene,
+                      arena = GameData::ArenaScene;
+    const std::pair<Json, std::string> cases[] = {
+        {boot, "\"Boot\" is not a level scene"},           {lobby, "\"MainMenu\" is not a level scene"},
+        {arena, "\"ArenaPvP_mini\" is not a level scene"}, {"Level_1", "\"Level_1\" is listed twice"},
+        {"", "expected a non-empty scene name"},           {7, "expected a scene name, found number"},
+    };
+    for (const auto& [value, expected] : cases) {
+        SCOPED_TRACE(value.dump());
+        Json doc = ShippedDocument();
+        doc["nameScens"][2] = value;
+        content::GameConfig config;
+        std::string error;
+        EXPECT_FALSE(content::ParseGameConfig(doc.dump(), "game.json", config, error));
+        EXPECT_EQ("game.json: nameScens[2]: " + expected, error);
     }
 }
 

@@ -2,6 +2,9 @@
 // progress, skin and monster writes.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <limits>
+
 #include "support/GameFixture.h"
 
 namespace {
@@ -187,6 +190,132 @@ TEST_F(GameDataTest, StoredIndicesBeyondTheTablesAreClampedWithAWarning) {
     EXPECT_TRUE(logs.Contains(LogLevel::Warning, "\"numMark\" 42"));
     EXPECT_TRUE(logs.Contains(LogLevel::Warning, "Player_NumSkinSpider"));
     EXPECT_EQ(settings.GetInt("numMark"), 42) << "the saved value is kept until the game writes it";
+}
+
+// Saved numbers are read into the ranges the game uses: an edited save cannot make the coin
+// balance wrap at the next coin, nor a level unwinnable by negative health.
+TEST_F(GameDataTest, SavedNumbersOutsideTheirRangesAreReadAsTheNearestEndWithAWarning) {
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+    constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+    struct Case {
+        const char* key;
+        int32_t saved;
+        int32_t used;
+        std::function<int32_t(const GameData&)> read;
+    };
+    auto coins = [](const GameData& gd) { return gd.coins; };
+    auto closed = [](const GameData& gd) { return gd.countCloseLevels; };
+    const Case cases[] = {
+        {"Coins", kMax, GameData::MaxCoins, coins},
+        {"Coins", -1000000, 0, coins},
+        {"Coins", kMin, 0, coins},
+        {"countCloseLevels", kMax, GameData::MaxCount, closed},
+        {"countCloseLevels", -1, 0, closed},
+        {"Player_Alien", kMax, GameData::MaxCount,
+         [](const GameData& gd) { return gd.playerLevels[0].numScene; }},
+        {"Player_closeLevelSpider", -7, 0, [](const GameData& gd) { return gd.playerLevels[1].closeLevel; }},
+        {"monsterLevelPupkin", kMax, GameData::MaxCount,
+         [](const GameData& gd) { return gd.playerUnits[2].monsterLevel; }},
+        {"monsterLevelPupkin", -3, 0, [](const GameData& gd) { return gd.playerUnits[2].monsterLevel; }},
+        {"Player_HealthAlien", -1000, 0, [](const GameData& gd) { return gd.playerUnits[0].health_level; }},
+        {"Player_DamageWailor", kMax, GameData::MaxUpgradeLevel,
+         [](const GameData& gd) { return gd.playerUnits[3].damage_level; }},
+        {"Player_SpeedSpider", GameData::MaxUpgradeLevel + 1, GameData::MaxUpgradeLevel,
+         [](const GameData& gd) { return gd.playerUnits[1].speed_level; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " = " + std::to_string(c.saved));
+        settings.DeleteAll();
+        settings.SetInt("CorrectOldSave", 1);
+        settings.SetInt(c.key, c.saved);
+        LogCapture logs;
+        GameData* gd = MakeGameData();
+        EXPECT_EQ(c.read(*gd), c.used);
+        EXPECT_EQ(logs.Count(std::string("\"") + c.key + "\""), 1) << "one warning names the key";
+        EXPECT_TRUE(logs.Contains(LogLevel::Warning, std::string("saved \"") + c.key + "\" " +
+                                                         std::to_string(c.saved) + " is outside"));
+        EXPECT_TRUE(logs.Contains(LogLevel::Warning, "; " + std::to_string(c.used) + " is used"));
+        if (std::string(c.key) != "Coins") {  // the balance is written back at start-up
+            EXPECT_EQ(settings.GetInt(c.key), c.saved) << "the saved value is kept until the game writes it";
+        }
+        Destroy(&gd->gameObject());
+        engine->Tick(0.f);
+    }
+}
+
+TEST_F(GameDataTest, SavedNumbersAtTheEndsOfTheirRangesLoadWithoutAWarning) {
+    settings.SetInt("CorrectOldSave", 1);
+    settings.SetInt("Coins", GameData::MaxCoins);
+    settings.SetInt("countCloseLevels", GameData::MaxCount);
+    settings.SetInt("monsterLevelAlien", GameData::MaxCount);
+    settings.SetInt("Player_HealthAlien", GameData::MaxUpgradeLevel);
+    settings.SetInt("Player_DamageAlien", 0);
+    LogCapture logs;
+    GameData* gd = MakeGameData();
+    EXPECT_EQ(gd->coins, GameData::MaxCoins);
+    EXPECT_EQ(gd->countCloseLevels, GameData::MaxCount);
+    EXPECT_EQ(gd->playerUnits[0].health_level, GameData::MaxUpgradeLevel);
+    EXPECT_FALSE(logs.Contains(LogLevel::Warning, "is outside"));
+}
+
+// Sums saturate at the ends of their ranges and save what they hold.
+TEST_F(GameDataTest, CoinSumsStopAtTheEndsOfTheRange) {
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+    struct Case {
+        int32_t saved;
+        int32_t add;
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {kMax, 20, GameData::MaxCoins},
+        {GameData::MaxCoins - 5, 20, GameData::MaxCoins},
+        {GameData::MaxCoins, kMax, GameData::MaxCoins},
+        {10, -2000000000, 0},
+        {150, 20, 170},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.saved) + " + " + std::to_string(c.add));
+        settings.SetInt("Coins", c.saved);
+        GameData* gd = MakeGameData();
+        gd->AddCoins(c.add);
+        EXPECT_EQ(gd->coins, c.expected);
+        EXPECT_EQ(settings.GetInt("Coins"), c.expected);
+        Destroy(&gd->gameObject());
+        engine->Tick(0.f);
+    }
+}
+
+TEST_F(GameDataTest, LevelCountersStopAtTheEndOfTheirRange) {
+    RegisterEmptyScenes();
+    settings.SetInt("CorrectOldSave", 1);
+    settings.SetInt("countCloseLevels", GameData::MaxCount);
+    settings.SetInt("monsterLevelAlien", GameData::MaxCount);
+    GameData* gd = MakeGameData();
+    engine->LoadSceneNow("Level_2");
+    gd->countPlayLevels = GameData::MaxCount;
+    gd->numLevel = GameData::MaxCount;
+    gd->NextLevel();
+    EXPECT_EQ(gd->countCloseLevels, GameData::MaxCount);
+    EXPECT_EQ(gd->countPlayLevels, GameData::MaxCount);
+    EXPECT_EQ(gd->playerUnits[0].monsterLevel, GameData::MaxCount);
+    EXPECT_EQ(gd->numLevel, 1) << "past the list the position starts again";
+    EXPECT_EQ(settings.GetInt("countCloseLevels"), GameData::MaxCount);
+    EXPECT_EQ(settings.GetInt("monsterLevelAlien"), GameData::MaxCount);
+    gd->SaveEndLevel(2);
+    EXPECT_EQ(settings.GetInt("countCloseLevels"), GameData::MaxCount);
+}
+
+TEST_F(GameDataTest, UpgradeLevelsAreSavedWithinTheShopsSteps) {
+    GameData* gd = MakeGameData();
+    PlayerUnit& alien = gd->playerUnits[0];
+    alien.damage_level = GameData::MaxUpgradeLevel + 3;
+    alien.health_level = -2;
+    alien.speed_level = 7;
+    gd->SavePowerUp();
+    EXPECT_EQ(settings.GetInt("Player_DamageAlien"), GameData::MaxUpgradeLevel);
+    EXPECT_EQ(settings.GetInt("Player_HealthAlien"), 0);
+    EXPECT_EQ(settings.GetInt("Player_SpeedAlien"), 7);
+    EXPECT_EQ(alien.damage_level, GameData::MaxUpgradeLevel);
 }
 
 TEST(HelperTest, EnemyScaling) {
