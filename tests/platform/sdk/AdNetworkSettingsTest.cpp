@@ -1,8 +1,12 @@
 // ads.json: every member optional, each checked for its kind and range; a bad file is
-// named with its member and changes nothing.
+// named with its member in one error line and the network runs on its defaults.
 #include <gtest/gtest.h>
 
-#include "platform/sdk/AdNetworkSettings.h"
+#include <fstream>
+
+#include "platform/core/Core.h"
+#include "platform/sdk/DesktopAdNetwork.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -97,6 +101,66 @@ TEST(AdNetworkSettingsTest, OverrideFlagValues) {
         EXPECT_FALSE(ParseAdsOverride(bad, read)) << bad;
         EXPECT_EQ(read, AdsOverride::Fill);
     }
+}
+
+class AdsFileTest : public ::testing::Test {
+protected:
+    void Write(const std::string& text) { std::ofstream(dir.file("ads.json"), std::ios::binary) << text; }
+    TempDir dir;
+    Engine engine;
+    DesktopAdNetwork& net = engine.GetSystem<DesktopAdNetwork>();
+    LogCapture logs;
+};
+
+TEST_F(AdsFileTest, MissingFileMeansTheDefaults) {
+    AdNetworkSettings odd;
+    odd.fillPercent = 3.0;
+    net.SetSettings(odd);
+    EXPECT_TRUE(net.LoadSettings(dir.path().string()));
+    EXPECT_TRUE(net.settings() == AdNetworkSettings{});
+    EXPECT_EQ(logs.Count("ads.json"), 1);
+    EXPECT_FALSE(logs.Contains(LogLevel::Error, "ads.json"));
+}
+
+TEST_F(AdsFileTest, FileSettingsAreUsed) {
+    Write(R"({"loadLatency": 0.5, "fillPercent": 25})");
+    EXPECT_TRUE(net.LoadSettings(dir.path().string()));
+    EXPECT_EQ(net.settings().loadLatency, 0.5);
+    EXPECT_EQ(net.settings().fillPercent, 25.0);
+    EXPECT_EQ(net.settings().rewardedSeconds, 10.0) << "what the file leaves out keeps its default";
+}
+
+TEST_F(AdsFileTest, MalformedFileIsOneErrorLineNamingFileAndMemberAndTheDefaultsRun) {
+    Write(R"({"fillPercent": 90, "rewardedSeconds": "ten"})");
+    const std::string before = [&] {
+        std::ifstream in(dir.file("ads.json"));
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }();
+    AdNetworkSettings odd;
+    odd.fillPercent = 3.0;
+    net.SetSettings(odd);
+    EXPECT_FALSE(net.LoadSettings(dir.path().string()));
+    EXPECT_TRUE(net.settings() == AdNetworkSettings{}) << "the defaults, not half a file";
+    int errors = 0;
+    for (const LogLine& line : logs.lines()) {
+        if (line.level != LogLevel::Error) continue;
+        ++errors;
+        EXPECT_NE(line.text.find(dir.file("ads.json")), std::string::npos) << line.text;
+        EXPECT_NE(line.text.find("rewardedSeconds: expected a number, found string"), std::string::npos)
+            << line.text;
+        EXPECT_NE(line.text.find("defaults (" + AdNetworkSettings{}.Describe() + ")"), std::string::npos)
+            << line.text;
+    }
+    EXPECT_EQ(errors, 1);
+    std::ifstream in(dir.file("ads.json"));
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), before)
+        << "the file is left for its author";
+}
+
+TEST_F(AdsFileTest, FolderInPlaceOfTheFileIsAnError) {
+    std::filesystem::create_directory(dir.path() / "ads.json");
+    EXPECT_FALSE(net.LoadSettings(dir.path().string()));
+    EXPECT_TRUE(logs.Contains(LogLevel::Error, "ads.json: not a regular file"));
 }
 
 }  // namespace
