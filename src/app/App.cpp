@@ -18,6 +18,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/GLRenderer.h"
 #include "platform/render/Screenshot.h"
+#include "platform/sdk/DesktopAdNetwork.h"
 #include "platform/sdk/GameAnalyticsRemoteConfig.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/Settings.h"
@@ -90,6 +91,12 @@ std::optional<AppOptions> ParseAppOptions(int argc, const char* const* argv, int
     auto* sizeOption =
         cli.add_option("--size", size, "Window or screenshot size in pixels, WxH (default 540x960)");
     cli.add_flag("--gles", o.gles, "Draw with OpenGL ES 3.0 instead of OpenGL 3.3 core");
+    std::string ads;
+    auto* adsOption =
+        cli.add_option("--ads", ads,
+                       "The ad network for the whole run: off (no ad service), fill (every load "
+                       "fills) or fail (every load fails); default: as ads.json in the data folder")
+            ->check(CLI::IsMember({"off", "fill", "fail"}));
     seconds->excludes(frames);
     cli.get_option("--headless")->excludes("--screenshot");
 
@@ -117,6 +124,7 @@ std::optional<AppOptions> ParseAppOptions(int argc, const char* const* argv, int
         exitCode = 2;
         return std::nullopt;
     }
+    if (*adsOption) ParseAdsOverride(ads, o.ads);
     if (*seconds) o.seconds = secondsValue;
     if (*frames) o.frames = framesValue;
     o.seedGiven = static_cast<bool>(*seed);
@@ -137,9 +145,11 @@ int RunApp(const AppOptions& options) {
     Settings settings;
     settings.Open((std::filesystem::path(dataDir) / Settings::DefaultFileName).string());
     Settings::SetCurrent(&settings);
-    Random::InitState(options.seedGiven ? options.seed
-                                        : static_cast<uint32_t>(
-                                              std::chrono::steady_clock::now().time_since_epoch().count()));
+    const uint32_t seed =
+        options.seedGiven
+            ? options.seed
+            : static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    Random::InitState(seed);
 
     // The window (and its GL context) outlives the engine, whose renderer frees GL objects.
     const bool screenshot = !options.screenshot.empty();
@@ -175,6 +185,13 @@ int RunApp(const AppOptions& options) {
         auto& remote = engine.GetSystem<DesktopRemoteConfig>();
         remote.SetDataFolder(dataDir);
         if (!options.remoteConfig.empty()) remote.SetFile(options.remoteConfig);
+        auto& ads = engine.GetSystem<DesktopAdNetwork>();
+        ads.SetSeed(seed);
+        ads.LoadSettings(dataDir);
+        ads.SetOverride(options.ads);
+        // The bot has no hand for a close button: its ads run out and close themselves.
+        if (options.autoplay > 0) ads.SetWatched(false);
+        IAdMediationClient::Instance = &ads;
         GLRenderer* renderer = nullptr;
         if (window) {
             renderer = &engine.GetSystem<GLRenderer>();

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/sdk/AdNetworkSettings.h"
+
 struct AppOptions {
     bool headless = false;
     std::optional<double> seconds;
@@ -25,6 +27,8 @@ struct AppOptions {
     int height = 960;
     // Shaders and context of OpenGL ES 3.0 instead of OpenGL 3.3 core.
     bool gles = false;
+    // --ads: the ad network's fill for the whole run, over what ads.json says.
+    AdsOverride ads = AdsOverride::None;
 };
 
 // Parses the command line. On a bad flag or value it prints what is wrong and the

@@ -27,6 +27,12 @@ TEST(AppOptionsTest, GoodAndBadCommandLines) {
         {{"--seconds", "1", "--frames", "2"}, false, 2},
         {{"--log-level", "loud"}, false, 2},
         {{"--seed"}, false, 2},
+        {{"--ads", "off"}, true, 0},
+        {{"--ads", "fill", "--headless"}, true, 0},
+        {{"--ads", "fail"}, true, 0},
+        {{"--ads", "sometimes"}, false, 2},
+        {{"--ads", "FILL"}, false, 2},
+        {{"--ads"}, false, 2},
         {{"--help"}, false, 0},
     };
     for (const Case& c : cases) {
@@ -59,6 +65,30 @@ TEST(AppOptionsTest, ParsedValuesLandInTheOptions) {
     EXPECT_FALSE(o->seconds);
     EXPECT_TRUE(o->seedGiven);
     EXPECT_EQ(o->seed, 99u);
+    EXPECT_EQ(o->ads, AdsOverride::None) << "without --ads, ads.json decides";
+
+    const std::pair<const char*, AdsOverride> modes[] = {
+        {"off", AdsOverride::Off}, {"fill", AdsOverride::Fill}, {"fail", AdsOverride::Fail}};
+    for (const auto& [value, mode] : modes) {
+        const char* args[] = {"monster-game", "--ads", value};
+        auto parsed = ParseAppOptions(3, args, code);
+        ASSERT_TRUE(parsed) << value;
+        EXPECT_EQ(parsed->ads, mode) << value;
+    }
+}
+
+TEST(AppOptionsTest, BadAdsValueIsNamedWithTheFlag) {
+    const char* argv[] = {"monster-game", "--ads", "sometimes"};
+    int code = -1;
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    auto o = ParseAppOptions(3, argv, code);
+    testing::internal::GetCapturedStdout();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(o);
+    EXPECT_EQ(code, 2);
+    EXPECT_NE(err.find("--ads"), std::string::npos) << err;
+    EXPECT_NE(err.find("sometimes"), std::string::npos) << err;
 }
 
 TEST(AppRunTest, HeadlessRunForSomeSecondsExitsZeroAndWritesSavesAndLog) {
@@ -111,6 +141,39 @@ TEST(AppRunTest, FreshInstallationBootsIntoTheFirstLevelAndSavesItsDefaults) {
     o.seconds = 1.0;
     ASSERT_EQ(RunApp(o), 0);
     EXPECT_TRUE(logs.Contains("Loaded scene \"MainMenu\""));
+}
+
+TEST(AppRunTest, AdsFlagReachesTheNetworkAndABrokenAdsFileIsNamedWithoutLosingTheSave) {
+    TempDir dir;
+    {
+        Settings s;
+        ASSERT_TRUE(s.Open(dir.file("settings.db")));
+        s.SetInt("Coins", 777);
+    }
+    {
+        std::FILE* f = std::fopen(dir.file("ads.json").c_str(), "w");
+        std::fputs("{\"fillPercent\": 250}", f);
+        std::fclose(f);
+    }
+    AppOptions o;
+    o.headless = true;
+    o.frames = 5;
+    o.dataDir = dir.path().string();
+    o.ads = AdsOverride::Fail;
+    {
+        LogCapture logs;
+        ASSERT_EQ(RunApp(o), 0) << "a bad ads.json does not stop the game";
+        EXPECT_TRUE(
+            logs.Contains(LogLevel::Error, dir.file("ads.json") + ": fillPercent: 250 is outside 0 to 100"));
+        EXPECT_TRUE(logs.Contains("--ads fail overrides the fill of ads.json"));
+    }
+    Settings s;
+    ASSERT_TRUE(s.Open(dir.file("settings.db")));
+    EXPECT_EQ(s.GetInt("Coins"), 777);
+    s.Close();
+    std::FILE* f = std::fopen(dir.file("ads.json").c_str(), "r");
+    ASSERT_NE(f, nullptr) << "the file stays for its author to mend";
+    std::fclose(f);
 }
 
 TEST(AppRunTest, BrokenGameDataFileStopsWithAClearErrorAndKeepsTheSave) {
