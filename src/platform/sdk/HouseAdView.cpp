@@ -385,6 +385,12 @@ void HouseBannerView::Place(const Rect& r) {
 
 void HouseBannerView::SetBackground(const Color& color) {
     background->color = color;
+    // The words keep to the side of the background they can be read on: dark ink on a
+    // light strip (the white the game asks for), light ink on a dark one.
+    const float luminance = 0.2126f * color.r + 0.7152f * color.g + 0.0722f * color.b;
+    const bool light = luminance > 0.5f;
+    nameText_->color = light ? Color::Hex(0x1c1d3a) : Color::White();
+    lineText_->color = light ? Color::Hex(0x5a5e7a) : Color::Hex(0xd9dcf0);
 }
 
 void HouseBannerView::SetFilled(bool filled) {

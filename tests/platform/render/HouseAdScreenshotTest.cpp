@@ -185,7 +185,7 @@ INSTANTIATE_TEST_SUITE_P(Edges, BannerScreenshotTest,
 
 TEST_P(BannerScreenshotTest, BannerStripIsDrawnOnItsLayoutRectangle) {
     const BannerShotCase& c = GetParam();
-    const Color background = Color::Hex(0x1e1b4b);
+    const Color background = Color::White();  // what the game's ad source asks for
     net->CreateBanner("banner", c.position);
     net->SetBannerBackgroundColor("banner", background);
     net->ShowBanner("banner");
