@@ -126,11 +126,14 @@ std::optional<AppOptions> ParseAppOptions(int argc, const char* const* argv, int
 
 int RunApp(const AppOptions& options) {
     ApplyLogLevel(options.logLevel);
-    std::string dataDir = AppDataFolder(options.dataDir);
-    if (dataDir.empty()) {
-        std::cerr << "monster-game: no data folder can be used (" << options.dataDir << ")\n";
-        return 1;
+    // A path that can never be a folder is bad input, like a bad flag (2); a folder the system
+    // refuses is a failure of the run (1).
+    const DataFolder folder = FindDataFolder(options.dataDir);
+    if (!folder.ok()) {
+        std::cerr << "monster-game: " << folder.error << "\n";
+        return folder.badPath ? 2 : 1;
     }
+    const std::string& dataDir = folder.path;
     Debug::SetLogFile((std::filesystem::path(dataDir) / "monster-game.log").string());
     Debug::Log("monster-game starting; data folder " + dataDir);
 
