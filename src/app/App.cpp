@@ -22,6 +22,7 @@
 #include "platform/render/Screenshot.h"
 #include "platform/sdk/GameAnalyticsRemoteConfig.h"
 #include "platform/storage/DataFolder.h"
+#include "platform/storage/FolderLock.h"
 #include "platform/storage/Settings.h"
 #include "platform/ui/Screen.h"
 #include "platform/window/Window.h"
@@ -170,8 +171,19 @@ int RunApp(const AppOptions& options) {
         return folder.badPath ? 2 : 1;
     }
     const std::string& dataDir = folder.path;
+    // One run per data folder, taken before the log file of a run that may hold it is touched.
+    FolderLock lock;
+    std::string lockMessage;
+    const FolderLock::Result locked = lock.Acquire(dataDir, lockMessage);
+    if (locked == FolderLock::Result::Busy) {
+        std::cerr << "monster-game: " << lockMessage << "\n";
+        return 1;
+    }
     Debug::SetLogFile((std::filesystem::path(dataDir) / "monster-game.log").string());
     Debug::Log("monster-game starting; data folder " + dataDir);
+    // A folder that takes no lock file is, as a rule, read-only, and then so is the save: the run goes on.
+    if (locked == FolderLock::Result::Unavailable)
+        Debug::LogWarning(lockMessage + "; running without the lock");
 
     Settings settings;
     settings.Open((std::filesystem::path(dataDir) / Settings::DefaultFileName).string());

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/App.h"
+#include "platform/storage/FolderLock.h"
 #include "support/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -104,5 +105,39 @@ TEST_P(UnusableDataFolderTest, ExitsWithOneLineNamingTheFolder) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, UnusableDataFolderTest, testing::ValuesIn(folderCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A second run on a data folder in use stops before it touches anything there, naming the first.
+TEST(SecondRunTest, ExitsOneNamingTheRunThatHoldsTheFolder) {
+    TempDir dir;
+    const std::string log = dir.file("monster-game.log");
+    std::ofstream(log) << "the first run's log\n";
+    FolderLock first;
+    std::string message;
+    ASSERT_EQ(first.Acquire(dir.path().string(), message), FolderLock::Result::Held) << message;
+
+    AppOptions o;
+    o.headless = true;
+    o.frames = 5;
+    o.dataDir = dir.path().string();
+    testing::internal::CaptureStderr();
+    const int code = RunApp(o);
+    const std::string err = testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(code, 1) << err;
+    EXPECT_NE(err.find("process " + std::to_string(getpid())), std::string::npos) << err;
+    EXPECT_NE(err.find(dir.path().string()), std::string::npos) << err;
+    EXPECT_EQ(err.find('\n'), err.size() - 1) << "one line: " << err;
+    EXPECT_FALSE(fs::exists(dir.path() / "settings.db"));
+    std::ifstream in(log);
+    std::string line;
+    std::getline(in, line);
+    EXPECT_EQ(line, "the first run's log");
+
+    // Once the first has gone, the folder is free.
+    first.Release();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(RunApp(o), 0);
+    testing::internal::GetCapturedStderr();
+}
 
 }  // namespace
