@@ -5,12 +5,14 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <thread>
 
 #include "app/Autoplay.h"
 #include "app/NumberFlags.h"
+#include "app/StopSignals.h"
 #include "content/GameScenes.h"
 #include "platform/anim/Tween.h"
 #include "platform/audio/AudioSystem.h"
@@ -162,6 +164,8 @@ std::optional<AppOptions> ParseAppOptions(int argc, const char* const* argv, int
 }
 
 int RunApp(const AppOptions& options) {
+    // First, so that the window's SDL leaves these signals to the run.
+    StopSignals stop;
     ApplyLogLevel(options.logLevel);
     // A path that can never be a folder is bad input, like a bad flag (2); a folder the system
     // refuses is a failure of the run (1).
@@ -266,6 +270,7 @@ int RunApp(const AppOptions& options) {
             auto last = std::chrono::steady_clock::now();
             long frame = 0;
             while (!engine.quitRequested()) {
+                if (stop.received()) break;
                 if (options.frames && frame >= *options.frames) break;
                 if (options.seconds && Time::time() >= *options.seconds - 1e-6) break;
                 if (autoplay && autoplay->finished()) break;
@@ -288,10 +293,17 @@ int RunApp(const AppOptions& options) {
                 if (interactive) window->SwapBuffers();
                 ++frame;
             }
+            const int signal = stop.received();
             Debug::Log("monster-game stopping after " + std::to_string(frame) + " frames, " +
-                       std::to_string(Time::time()) + " s of game time");
+                       std::to_string(Time::time()) + " s of game time" +
+                       (signal ? std::string(" on SIG") + sigabbrev_np(signal) : std::string()));
             if (autoplay) std::fputs(autoplay->Report().c_str(), stdout);
-            if (screenshot && renderer) code = SaveScreenshot(*renderer, options.screenshot);
+            // A stopped run has not reached the frame it was to draw. Saves are committed at each
+            // write: there is nothing more to save.
+            if (signal)
+                code = StopSignals::ExitCode(signal);
+            else if (screenshot && renderer)
+                code = SaveScreenshot(*renderer, options.screenshot);
         }
     }
     const bool resized = screenshot || window != nullptr;
