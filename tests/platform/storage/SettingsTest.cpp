@@ -3,9 +3,12 @@
 #include "platform/storage/Settings.h"
 #include "support/TestSupport.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -544,22 +547,55 @@ int ErrorCount(const LogCapture& log) {
                                           [](const LogLine& l) { return l.level == LogLevel::Error; }));
 }
 
+// Sets or clears the immutable attribute, which binds root too; false where the file system or the
+// user's rights do not allow it.
+bool SetImmutable(const std::string& file, bool on) {
+    int fd = open(file.c_str(), O_RDONLY);
+    if (fd < 0) return false;
+    int flags = 0;
+    bool done = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+    done = done && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    close(fd);
+    return done;
+}
+
 struct SurroundingsCase {
     const char* name;
-    // Puts the obstacle around `file` (in `dir`); `undo` takes it away again.
-    std::function<void(const fs::path&dir, const std::string&file)> make, undo;
+    // Puts the obstacle around `file` in `dir`: empty, or why it cannot be put here (the case is
+    // skipped). `undo` takes it away again.
+    std::function<std::string(const fs::path&, const std::string&)> make;
+    std::function<void(const fs::path&, const std::string&)> undo;
     rlim_t fileSizeLimit = 0;
     bool needsNonRoot = false;
     bool readable = true;  // false: not even read, the store lives in memory
 };
 
 const SurroundingsCase surroundingsCases[] = {
-    {"WalIsAFolder", [](const fs::path&, const std::string& f) { fs::create_directory(f + "-wal"); },
+    {"WalIsAFolder",
+     [](const fs::path&, const std::string& f) {
+         fs::create_directory(f + "-wal");
+         return std::string();
+     },
      [](const fs::path&, const std::string& f) { fs::remove(f + "-wal"); }},
-    {"ShmIsAFolder", [](const fs::path&, const std::string& f) { fs::create_directory(f + "-shm"); },
+    {"ShmIsAFolder",
+     [](const fs::path&, const std::string& f) {
+         fs::create_directory(f + "-shm");
+         return std::string();
+     },
      [](const fs::path&, const std::string& f) { fs::remove(f + "-shm"); }},
-    {"DiskIsFull", [](const fs::path&, const std::string&) {}, [](const fs::path&, const std::string&) {}, 1},
-    {"ReadOnlyFile", [](const fs::path&, const std::string& f) { fs::permissions(f, fs::perms::owner_read); },
+    {"DiskIsFull", [](const fs::path&, const std::string&) { return std::string(); },
+     [](const fs::path&, const std::string&) {}, 1},
+    {"ImmutableFile",
+     [](const fs::path&, const std::string& f) {
+         return SetImmutable(f, true) ? std::string() : std::string("cannot make a file immutable here");
+     },
+     [](const fs::path&, const std::string& f) { SetImmutable(f, false); }},
+    {"ReadOnlyFile",
+     [](const fs::path&, const std::string& f) {
+         fs::permissions(f, fs::perms::owner_read);
+         return std::string();
+     },
      [](const fs::path&, const std::string& f) {
          fs::permissions(f, fs::perms::owner_read | fs::perms::owner_write);
      },
@@ -567,9 +603,14 @@ const SurroundingsCase surroundingsCases[] = {
     {"ReadOnlyFolder",
      [](const fs::path& d, const std::string&) {
          fs::permissions(d, fs::perms::owner_read | fs::perms::owner_exec);
+         return std::string();
      },
      [](const fs::path& d, const std::string&) { fs::permissions(d, fs::perms::owner_all); }, 0, true},
-    {"FileIsUnreadable", [](const fs::path&, const std::string& f) { fs::permissions(f, fs::perms::none); },
+    {"FileIsUnreadable",
+     [](const fs::path&, const std::string& f) {
+         fs::permissions(f, fs::perms::none);
+         return std::string();
+     },
      [](const fs::path&, const std::string& f) {
          fs::permissions(f, fs::perms::owner_read | fs::perms::owner_write);
      },
@@ -594,7 +635,7 @@ TEST_P(SettingsSurroundingsTest, GoodSaveIsReadOnlyAndUntouched) {
         ASSERT_TRUE(s.SetString("name", "Wailor"));
     }
     const std::string before = ReadFile(file);
-    c.make(dir.path(), file);
+    if (const std::string cannot = c.make(dir.path(), file); !cannot.empty()) GTEST_SKIP() << cannot;
 
     const ChildReport r = RunInChild(c.fileSizeLimit, [&](ChildReport& r) {
         LogCapture log;
