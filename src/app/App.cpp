@@ -3,12 +3,16 @@
 #include <CLI/CLI.hpp>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <thread>
 
 #include "app/Autoplay.h"
+#include "app/NumberFlags.h"
+#include "app/StopSignals.h"
 #include "content/GameScenes.h"
 #include "platform/anim/Tween.h"
 #include "platform/audio/AudioSystem.h"
@@ -21,6 +25,7 @@
 #include "platform/sdk/DesktopAdNetwork.h"
 #include "platform/sdk/GameAnalyticsRemoteConfig.h"
 #include "platform/storage/DataFolder.h"
+#include "platform/storage/FolderLock.h"
 #include "platform/storage/Settings.h"
 #include "platform/ui/Screen.h"
 #include "platform/window/Window.h"
@@ -60,28 +65,56 @@ int SaveScreenshot(GLRenderer& renderer, const std::string& path) {
     return 0;
 }
 
+// A flag's number checked as NumberFlags reads it; the text is converted after parsing.
+CLI::Validator DecimalIn(const NumberRange<double>& range) {
+    return CLI::Validator(
+        [range](std::string& text) {
+            double v = 0.0;
+            return ReadDecimal(text, range, v);
+        },
+        std::string("a number from ") + range.text);
+}
+
+CLI::Validator WholeNumberIn(const NumberRange<long long>& range) {
+    return CLI::Validator(
+        [range](std::string& text) {
+            long long v = 0;
+            return ReadWholeNumber(text, range, v);
+        },
+        std::string("a whole number from ") + range.text);
+}
+
 }  // namespace
 
 std::optional<AppOptions> ParseAppOptions(int argc, const char* const* argv, int& exitCode) {
     AppOptions o;
     CLI::App cli{"monster-game: steer a monster through rooms of enemies, boxes, barrels and coins"};
     cli.add_flag("--headless", o.headless, "Run without a window or sound, on a fixed 1/60 s step");
-    double secondsValue = 0.0;
-    long framesValue = 0;
-    auto* seconds = cli.add_option("--seconds", secondsValue, "Exit 0 after this many seconds of game time")
-                        ->check(CLI::Range(0.0, 1e9, "a number of seconds from 0 to 1e9"));
-    auto* frames = cli.add_option("--frames", framesValue, "Exit 0 after this many frames")
-                       ->check(CLI::Range(0L, 1000000000L, "a frame count from 0 to 1e9"));
+    // Numbers are kept as written and read in decimal after parsing.
+    constexpr NumberRange<double> secondsRange{0.0, 1e9, "0 to 1e9"};
+    constexpr NumberRange<long long> framesRange{0, 1000000000, "0 to 1e9"};
+    constexpr NumberRange<long long> seedRange{0, UINT32_MAX, "0 to 4294967295"};
+    constexpr NumberRange<long long> autoplayRange{1, 1000, "1 to 1000"};
+    std::string secondsText, framesText, seedText, autoplayText;
+    auto* seconds = cli.add_option("--seconds", secondsText, "Exit 0 after this many seconds of game time")
+                        ->check(DecimalIn(secondsRange))
+                        ->type_name("FLOAT");
+    auto* frames = cli.add_option("--frames", framesText, "Exit 0 after this many frames")
+                       ->check(WholeNumberIn(framesRange))
+                       ->type_name("INT");
     cli.add_option("--data-dir", o.dataDir, "Folder for saves and logs (default: the user's data folder)");
-    auto* seed = cli.add_option("--seed", o.seed, "Seed of the random numbers (runs are repeatable)");
+    auto* seed = cli.add_option("--seed", seedText, "Seed of the random numbers (runs are repeatable)")
+                     ->check(WholeNumberIn(seedRange))
+                     ->type_name("UINT");
     cli.add_option("--log-level", o.logLevel, "Lowest level logged: log, warning or error")
         ->check(CLI::IsMember({"log", "warning", "error"}));
     cli.add_option("--remote-config", o.remoteConfig,
                    "JSON file of remote settings (default: remote_config.json in the data folder)")
         ->check(CLI::ExistingFile);
-    cli.add_option("--autoplay", o.autoplay,
-                   "Play this many levels with the autoplay bot, print each, then exit")
-        ->check(CLI::Range(1, 1000, "a level count from 1 to 1000"));
+    auto* autoplay = cli.add_option("--autoplay", autoplayText,
+                                    "Play this many levels with the autoplay bot, print each, then exit")
+                         ->check(WholeNumberIn(autoplayRange))
+                         ->type_name("INT");
     cli.add_option(
         "--screenshot", o.screenshot,
         "Draw the last frame of the run (see --seconds) into this PNG file and exit; needs a display "
@@ -117,7 +150,7 @@ std::optional<AppOptions> ParseAppOptions(int argc, const char* const* argv, int
         exitCode = 2;
         return std::nullopt;
     }
-    if (!o.screenshot.empty() && !*seconds && !*frames && o.autoplay == 0) {
+    if (!o.screenshot.empty() && !*seconds && !*frames && !*autoplay) {
         std::cerr
             << "monster-game: --screenshot needs --seconds, --frames or --autoplay to say which frame\n\n"
             << cli.help();
@@ -125,22 +158,44 @@ std::optional<AppOptions> ParseAppOptions(int argc, const char* const* argv, int
         return std::nullopt;
     }
     if (*adsOption) ParseAdsOverride(ads, o.ads);
-    if (*seconds) o.seconds = secondsValue;
-    if (*frames) o.frames = framesValue;
+    // The validators have accepted these; reading them again only converts.
+    if (double v = 0.0; *seconds && ReadDecimal(secondsText, secondsRange, v).empty()) o.seconds = v;
+    if (long long v = 0; *frames && ReadWholeNumber(framesText, framesRange, v).empty())
+        o.frames = static_cast<long>(v);
+    if (long long v = 0; *seed && ReadWholeNumber(seedText, seedRange, v).empty())
+        o.seed = static_cast<uint32_t>(v);
+    if (long long v = 0; *autoplay && ReadWholeNumber(autoplayText, autoplayRange, v).empty())
+        o.autoplay = static_cast<int>(v);
     o.seedGiven = static_cast<bool>(*seed);
     exitCode = 0;
     return o;
 }
 
 int RunApp(const AppOptions& options) {
+    // First, so that the window's SDL leaves these signals to the run.
+    StopSignals stop;
     ApplyLogLevel(options.logLevel);
-    std::string dataDir = AppDataFolder(options.dataDir);
-    if (dataDir.empty()) {
-        std::cerr << "monster-game: no data folder can be used (" << options.dataDir << ")\n";
+    // A path that can never be a folder is bad input, like a bad flag (2); a folder the system
+    // refuses is a failure of the run (1).
+    const DataFolder folder = FindDataFolder(options.dataDir);
+    if (!folder.ok()) {
+        std::cerr << "monster-game: " << folder.error << "\n";
+        return folder.badPath ? 2 : 1;
+    }
+    const std::string& dataDir = folder.path;
+    // One run per data folder, taken before the log file of a run that may hold it is touched.
+    FolderLock lock;
+    std::string lockMessage;
+    const FolderLock::Result locked = lock.Acquire(dataDir, lockMessage);
+    if (locked == FolderLock::Result::Busy) {
+        std::cerr << "monster-game: " << lockMessage << "\n";
         return 1;
     }
     Debug::SetLogFile((std::filesystem::path(dataDir) / "monster-game.log").string());
     Debug::Log("monster-game starting; data folder " + dataDir);
+    // A folder that takes no lock file is, as a rule, read-only, and then so is the save: the run goes on.
+    if (locked == FolderLock::Result::Unavailable)
+        Debug::LogWarning(lockMessage + "; running without the lock");
 
     Settings settings;
     settings.Open((std::filesystem::path(dataDir) / Settings::DefaultFileName).string());
@@ -232,6 +287,7 @@ int RunApp(const AppOptions& options) {
             auto last = std::chrono::steady_clock::now();
             long frame = 0;
             while (!engine.quitRequested()) {
+                if (stop.received()) break;
                 if (options.frames && frame >= *options.frames) break;
                 if (options.seconds && Time::time() >= *options.seconds - 1e-6) break;
                 if (autoplay && autoplay->finished()) break;
@@ -254,10 +310,17 @@ int RunApp(const AppOptions& options) {
                 if (interactive) window->SwapBuffers();
                 ++frame;
             }
+            const int signal = stop.received();
             Debug::Log("monster-game stopping after " + std::to_string(frame) + " frames, " +
-                       std::to_string(Time::time()) + " s of game time");
+                       std::to_string(Time::time()) + " s of game time" +
+                       (signal ? std::string(" on SIG") + sigabbrev_np(signal) : std::string()));
             if (autoplay) std::fputs(autoplay->Report().c_str(), stdout);
-            if (screenshot && renderer) code = SaveScreenshot(*renderer, options.screenshot);
+            // A stopped run has not reached the frame it was to draw. Saves are committed at each
+            // write: there is nothing more to save.
+            if (signal)
+                code = StopSignals::ExitCode(signal);
+            else if (screenshot && renderer)
+                code = SaveScreenshot(*renderer, options.screenshot);
         }
     }
     const bool resized = screenshot || window != nullptr;

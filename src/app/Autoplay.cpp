@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <deque>
+#include <optional>
 
 #include "content/LevelBuilder.h"
 #include "contracts/IEnemy.h"
@@ -265,12 +266,26 @@ std::string AutoplaySystem::Report() const {
                       r.scene.c_str(), r.outcome.c_str(), r.seconds, r.kills, r.coins);
         out += line;
     }
-    const int saved = PlayerPrefs::GetInt("Coins", 0);
+    // The coins the run ended with, and what the save file itself holds: the report claims a value
+    // saved only when it reads the same value back from the file.
+    const int coins = PlayerPrefs::GetInt("Coins", 0);
+    const Settings* store = Settings::Current();
+    const std::optional<int32_t> inFile = store ? store->SavedInt("Coins") : std::nullopt;
+    const bool hasSaved = inFile.has_value();
+    const int saved = inFile.value_or(0);
+    const bool isSaved = hasSaved && saved == coins;
     std::snprintf(line, sizeof line,
-                  "autoplay: %d of %d levels won in %d attempts; coins counted %d; saved \"Coins\" %d = %d "
-                  "at start + %d%s\n",
-                  wins_, target_, static_cast<int>(results_.size()), coinsCounted_, saved, startCoins_,
-                  saved - startCoins_, saved - startCoins_ == coinsCounted_ ? "" : " (MISMATCH)");
+                  "autoplay: %d of %d levels won in %d attempts; coins counted %d; %s\"Coins\" %d = %d "
+                  "at start + %d%s",
+                  wins_, target_, static_cast<int>(results_.size()), coinsCounted_, isSaved ? "saved " : "",
+                  coins, startCoins_, coins - startCoins_,
+                  coins - startCoins_ == coinsCounted_ ? "" : " (MISMATCH)");
     out += line;
+    if (!isSaved) {
+        out += " NOT SAVED";
+        if (store && store->ReadOnly()) out += " (" + store->ReadOnlyReason() + ")";
+        out += hasSaved ? "; the save holds " + std::to_string(saved) : "; the save holds no coins";
+    }
+    out += "\n";
     return out;
 }

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
+#include <string>
 
 #include "app/App.h"
 #include "platform/core/Log.h"
@@ -51,6 +53,80 @@ TEST(AppOptionsTest, GoodAndBadCommandLines) {
         EXPECT_EQ(code, c.exitCode);
         if (c.exitCode == 2) {
             EXPECT_NE(err.find("Usage"), std::string::npos) << "a bad flag prints the usage";
+        }
+    }
+}
+
+// Each numeric flag alone with one value: a good value lands in the options as written in decimal, a
+// bad one is refused (exit 2, with the usage) naming the flag, the value and what is wrong.
+struct NumberCase {
+    const char* flag;
+    const char* value;
+    std::optional<double> parsed;  // nullopt: refused
+    const char* message = "";      // what the refusal says
+};
+
+double ParsedNumber(const AppOptions& o, const std::string& flag) {
+    if (flag == "--seconds") return o.seconds.value_or(-1.0);
+    if (flag == "--frames") return static_cast<double>(o.frames.value_or(-1));
+    if (flag == "--seed") return o.seed;
+    return o.autoplay;
+}
+
+TEST(AppOptionsTest, NumbersAreReadInDecimalAndBadOnesAreNamed) {
+    const NumberCase cases[] = {
+        {"--seconds", "0", 0.0},
+        {"--seconds", "2.5", 2.5},
+        {"--seconds", "010", 10.0},
+        {"--seconds", "1e3", 1000.0},
+        {"--seconds", "+3", 3.0},
+        {"--seconds", "1e9", 1e9},
+        {"--seconds", "nan", std::nullopt, "\"nan\" is not a number"},
+        {"--seconds", "-nan", std::nullopt, "\"-nan\" is not a number"},
+        {"--seconds", "inf", std::nullopt, "\"inf\" is not from 0 to 1e9"},
+        {"--seconds", "-inf", std::nullopt, "\"-inf\" is not from 0 to 1e9"},
+        {"--seconds", "-1", std::nullopt, "\"-1\" is not from 0 to 1e9"},
+        {"--seconds", "1e10", std::nullopt, "\"1e10\" is not from 0 to 1e9"},
+        {"--seconds", "1e400", std::nullopt, "\"1e400\" is not from 0 to 1e9"},
+        {"--seconds", "abc", std::nullopt, "\"abc\" is not a number"},
+        {"--seconds", "5s", std::nullopt, "\"5s\" is not a number"},
+        {"--seconds", "", std::nullopt, "\"\" is not a number"},
+        {"--frames", "010", 10.0},
+        {"--frames", "0", 0.0},
+        {"--frames", "1000000000", 1e9},
+        {"--frames", "1.5", std::nullopt, "\"1.5\" is not a whole number"},
+        {"--frames", "1e3", std::nullopt, "\"1e3\" is not a whole number"},
+        {"--frames", "0x10", std::nullopt, "\"0x10\" is not a number"},
+        {"--frames", "-1", std::nullopt, "\"-1\" is not from 0 to 1e9"},
+        {"--frames", "99999999999999999999", std::nullopt, "\"99999999999999999999\" is not from 0 to 1e9"},
+        {"--frames", "nan", std::nullopt, "\"nan\" is not a number"},
+        {"--seed", "010", 10.0},
+        {"--seed", "4294967295", 4294967295.0},
+        {"--seed", "4294967296", std::nullopt, "\"4294967296\" is not from 0 to 4294967295"},
+        {"--seed", "-1", std::nullopt, "\"-1\" is not from 0 to 4294967295"},
+        {"--autoplay", "010", 10.0},
+        {"--autoplay", "0", std::nullopt, "\"0\" is not from 1 to 1000"},
+        {"--autoplay", "1001", std::nullopt, "\"1001\" is not from 1 to 1000"},
+        {"--autoplay", "two", std::nullopt, "\"two\" is not a number"},
+    };
+    for (const NumberCase& c : cases) {
+        SCOPED_TRACE(std::string(c.flag) + " '" + c.value + "'");
+        const char* argv[] = {"monster-game", c.flag, c.value};
+        int code = -1;
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        auto opts = ParseAppOptions(3, argv, code);
+        testing::internal::GetCapturedStdout();
+        const std::string err = testing::internal::GetCapturedStderr();
+        if (c.parsed) {
+            ASSERT_TRUE(opts) << err;
+            EXPECT_EQ(code, 0);
+            EXPECT_EQ(ParsedNumber(*opts, c.flag), *c.parsed);
+        } else {
+            EXPECT_FALSE(opts) << "accepted as " << ParsedNumber(*opts, c.flag);
+            EXPECT_EQ(code, 2);
+            EXPECT_NE(err.find(std::string(c.flag) + ": " + c.message), std::string::npos) << err;
+            EXPECT_NE(err.find("Usage"), std::string::npos);
         }
     }
 }

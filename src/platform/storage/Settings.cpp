@@ -5,18 +5,22 @@
 #include "platform/core/Log.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 #include <variant>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -33,8 +37,9 @@ constexpr const char* CreateTableSql =
 using Value = std::variant<int32_t, float, std::string>;
 
 // Why a file could not be used, and whether the file itself is to blame. Only a file whose content is
-// unusable (or that cannot be opened at all) is moved aside; a busy, full or failing disk leaves it
-// where it is so the next run finds it again.
+// unusable is moved aside. Its surroundings (a read-only file or folder, a companion file that cannot
+// be opened, a busy, full or failing disk, permissions) leave it where it is, to be read if it can be
+// and found again by the next run.
 struct Failure {
     std::string reason;
     bool fileAtFault = false;
@@ -45,12 +50,6 @@ bool FileAtFault(int rc) {
         case SQLITE_NOTADB:
         case SQLITE_CORRUPT:
         case SQLITE_FORMAT:
-        case SQLITE_CANTOPEN:
-        case SQLITE_PERM:
-        case SQLITE_READONLY:
-        case SQLITE_AUTH:
-        case SQLITE_SCHEMA:
-        case SQLITE_ERROR:
             return true;
         default:
             return false;
@@ -153,6 +152,25 @@ bool HasSqliteHeader(const std::string& path, Failure& failure) {
     return false;
 }
 
+// A URI naming the file, for the open that ignores its companions.
+std::string ImmutableUri(const std::string& filePath) {
+    std::error_code ec;
+    std::string absolute = fs::absolute(filePath, ec).string();
+    if (ec) absolute = filePath;
+    std::string uri = "file://";
+    for (char c : absolute) {
+        if (c == '%' || c == '?' || c == '#') {
+            static const char hex[] = "0123456789ABCDEF";
+            uri += '%';
+            uri += hex[static_cast<unsigned char>(c) >> 4];
+            uri += hex[static_cast<unsigned char>(c) & 15];
+        } else {
+            uri += c;
+        }
+    }
+    return uri + "?immutable=1";
+}
+
 bool Exists(const std::string& path) {
     std::error_code ec;
     return fs::symlink_status(path, ec).type() != fs::file_type::not_found && !ec;
@@ -173,8 +191,9 @@ std::string MoveAside(const std::string& path, std::string& error) {
         return {};
     }
     for (const char* suffix : {"-wal", "-shm"}) {
+        // Only SQLite's own files go along; a folder of that name is not one.
         std::string from = path + suffix;
-        if (!Exists(from)) continue;
+        if (!fs::is_regular_file(fs::symlink_status(from, ec))) continue;
         fs::rename(from, target + suffix, ec);
         if (ec) Debug::LogWarning("Settings: could not move " + from + " aside: " + ec.message());
     }
@@ -194,20 +213,29 @@ struct Settings::Impl {
     std::string path;  // empty while in memory
     std::string name;  // what log lines call this store
     bool inMemory = false;
+    // Nothing of this run reaches the file: it could only be read, or not even that (the store then
+    // lives in memory), or a write failed. Said once, when it happens; `why` keeps the reason.
+    bool readOnly = false;
+    std::string why;
     bool reportedNotOpen = false;
     std::unordered_map<std::string, Value> cache;
 
     void Close();
     bool Init(Failure& failure);
-    bool CheckSchema(Failure& failure);
+    bool InitReadOnly(Failure& failure);
+    bool CheckSchema(Failure& failure, bool create);
     bool Load(Failure& failure);
     bool UseWal(Failure& failure);
     bool Prepare(Failure& failure);
+    bool ProbeWrite(Failure& failure);
     bool OpenFile(const std::string& filePath, Failure& failure);
+    bool OpenReadOnly(const std::string& filePath, Failure& failure);
     bool OpenMemory(Failure& failure);
+    void FallBackToMemory(const std::string& filePath, const std::string& reason);
 
     bool Write(const std::string& key, Value value);
     bool Step(sqlite3_stmt* stmt, std::string_view what);
+    void StopSaving(const std::string& reason);
     bool ReportNotOpen(std::string_view what);
     template <typename T>
     const T* Find(const std::string& key) const;
@@ -223,12 +251,15 @@ void Settings::Impl::Close() {
     path.clear();
     name.clear();
     inMemory = false;
+    readOnly = false;
+    why.clear();
     cache.clear();
 }
 
-// A store is either brand new (no tables, version 0), in which case it gets the table, or carries
-// this layout's version and a settings table with exactly our columns.
-bool Settings::Impl::CheckSchema(Failure& failure) {
+// A store is either brand new (no tables, version 0), in which case it gets the table (when `create`;
+// a new file that may only be read is an empty store), or carries this layout's version and a settings
+// table with exactly our columns.
+bool Settings::Impl::CheckSchema(Failure& failure, bool create) {
     int version = -1;
     if (!Query(db, "PRAGMA user_version", failure, [&](sqlite3_stmt* s) {
             version = sqlite3_column_int(s, 0);
@@ -243,6 +274,7 @@ bool Settings::Impl::CheckSchema(Failure& failure) {
         return false;
 
     if (version == 0 && objects == 0) {
+        if (!create) return true;
         bool created =
             Exec(db, "BEGIN", failure) && Exec(db, CreateTableSql, failure) &&
             Exec(db, ("PRAGMA user_version = " + std::to_string(SchemaVersion)).c_str(), failure) &&
@@ -341,12 +373,29 @@ bool Settings::Impl::Init(Failure& failure) {
         sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, on, nullptr);
         sqlite3_file_control(db, "main", SQLITE_FCNTL_PERSIST_WAL, &on);
     }
-    if (!CheckSchema(failure) || !Load(failure)) return false;
+    if (!CheckSchema(failure, true) || !Load(failure)) return false;
     if (inMemory) return Prepare(failure);
-    if (!UseWal(failure) || !Prepare(failure)) return false;
+    if (!UseWal(failure) || !Prepare(failure) || !ProbeWrite(failure)) return false;
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, off, nullptr);
     sqlite3_file_control(db, "main", SQLITE_FCNTL_PERSIST_WAL, &off);
     return true;
+}
+
+// A file that opens but will not take a write (a read-only or immutable file, a full disk) is found
+// now, once, rather than at every write of the run: one commit that changes nothing.
+bool Settings::Impl::ProbeWrite(Failure& failure) {
+    if (sqlite3_db_readonly(db, "main") == 1) {
+        failure = {"the file is read-only", false};
+        return false;
+    }
+    if (Exec(db, ("PRAGMA user_version = " + std::to_string(SchemaVersion)).c_str(), failure)) return true;
+    failure.fileAtFault = false;
+    return false;
+}
+
+bool Settings::Impl::InitReadOnly(Failure& failure) {
+    sqlite3_busy_timeout(db, 2000);
+    return CheckSchema(failure, false) && Load(failure);
 }
 
 bool Settings::Impl::OpenFile(const std::string& filePath, Failure& failure) {
@@ -354,6 +403,14 @@ bool Settings::Impl::OpenFile(const std::string& filePath, Failure& failure) {
     path = filePath;
     name = filePath;
     if (existed && !HasSqliteHeader(filePath, failure)) {
+        Close();
+        return false;
+    }
+    // SQLite would open a file it may not write for reading, and give the -shm file it creates the
+    // file's own permissions: a read-only index that would outlive the cause. Such a file is read
+    // without companions instead (OpenReadOnly).
+    if (existed && access(filePath.c_str(), W_OK) != 0) {
+        failure = {std::string("the file may not be written: ") + std::strerror(errno), false};
         Close();
         return false;
     }
@@ -372,6 +429,50 @@ bool Settings::Impl::OpenFile(const std::string& filePath, Failure& failure) {
         return false;
     }
     return true;
+}
+
+// Reads a file that cannot be written. Without a write-ahead log to read, the file holds everything and
+// is read as an unchanging file on its own, which creates no companion files beside it; with a log,
+// first as SQLite reads any file (the log included), then, if the log or its index cannot be opened,
+// the file alone.
+bool Settings::Impl::OpenReadOnly(const std::string& filePath, Failure& failure) {
+    path = filePath;
+    name = filePath;
+    if (!Exists(filePath)) {
+        failure = {"there is no file to read", false};
+        return false;
+    }
+    if (!HasSqliteHeader(filePath, failure)) {
+        Close();
+        return false;
+    }
+    const std::string uri = ImmutableUri(filePath);
+    std::error_code ec;
+    const auto walSize = fs::file_size(filePath + "-wal", ec);
+    const bool walHasChanges = !ec && walSize > 0;
+    std::vector<const char*> targets = {uri.c_str()};
+    if (walHasChanges) targets.insert(targets.begin(), filePath.c_str());
+    for (const char* target : targets) {
+        const bool immutable = target == uri.c_str();
+        int rc = sqlite3_open_v2(
+            target, &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | (immutable ? SQLITE_OPEN_URI : 0),
+            nullptr);
+        if (rc != SQLITE_OK) {
+            failure = SqlFailure(db, rc, "open");
+        } else if (InitReadOnly(failure)) {
+            path = filePath;
+            name = filePath;
+            if (immutable && walHasChanges) why = "the changes in " + filePath + "-wal cannot be read";
+            return true;
+        }
+        sqlite3_close_v2(db);
+        db = nullptr;
+        if (failure.fileAtFault) break;
+    }
+    const Failure kept = failure;
+    Close();
+    failure = kept;
+    return false;
 }
 
 bool Settings::Impl::OpenMemory(Failure& failure) {
@@ -398,22 +499,47 @@ bool Settings::Impl::ReportNotOpen(std::string_view what) {
     return false;
 }
 
+void Settings::Impl::FallBackToMemory(const std::string& filePath, const std::string& reason) {
+    Close();
+    Failure failure;
+    if (!OpenMemory(failure)) {
+        Debug::LogError("Settings: " + reason + "; no in-memory store either (" + failure.reason +
+                        "): nothing is kept");
+        return;
+    }
+    readOnly = true;
+    why = reason;
+    Debug::LogError("Settings: " + reason +
+                    "; settings are kept in memory for this run and nothing will be saved to " + filePath);
+}
+
+// After a failed write nothing more is tried: one error says so, and the rest of the run keeps its
+// changes in memory as a read-only store does.
+void Settings::Impl::StopSaving(const std::string& reason) {
+    readOnly = true;
+    why = reason;
+    Debug::LogError("Settings: " + reason + "; changes from now on are kept for this run only");
+}
+
 bool Settings::Impl::Step(sqlite3_stmt* stmt, std::string_view what) {
     int rc = sqlite3_step(stmt);
     if (rc == SQLITE_DONE) {
         sqlite3_reset(stmt);
         return true;
     }
-    Debug::LogError("Settings: could not save " + std::string(what) + " to " + name + ": " +
-                    sqlite3_errmsg(db));
+    std::string message = sqlite3_errmsg(db);
     sqlite3_reset(stmt);
+    StopSaving("could not save " + std::string(what) + " to " + name + ": " + message);
     return false;
 }
 
 bool Settings::Impl::Write(const std::string& key, Value value) {
     bool saved = false;
-    if (!upsert) {
+    if (!upsert && !readOnly) {
         ReportNotOpen("key '" + key + "'");
+    } else if (readOnly) {
+        // Announced when the store became read-only; the value lives for the run.
+        saved = true;
     } else {
         // SQLITE_STATIC: key and value outlive the step, and skipping the copy keeps writes cheap.
         sqlite3_bind_text(upsert, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
@@ -451,33 +577,58 @@ Settings::~Settings() {
     impl_->Close();
 }
 
+namespace {
+
+// Moves a file of unusable content aside, or says why it could not be.
+bool MoveAsideAndSay(const std::string& filePath, const Failure& failure, std::string& why) {
+    std::string moveError;
+    std::string moved = MoveAside(filePath, moveError);
+    if (moved.empty()) {
+        why = filePath + " is not a usable settings database (" + failure.reason +
+              ") and could not be moved aside: " + moveError;
+        return false;
+    }
+    Debug::LogError("Settings: " + filePath + " is not a usable settings database (" + failure.reason +
+                    "); moved it to " + moved + " and started an empty store");
+    return true;
+}
+
+}  // namespace
+
 bool Settings::Open(const std::string& filePath) {
     impl_->Close();
     Failure failure;
     if (impl_->OpenFile(filePath, failure)) return true;
 
-    if (failure.fileAtFault) {
-        std::string moveError;
-        std::string moved = MoveAside(filePath, moveError);
-        if (!moved.empty()) {
-            Debug::LogError("Settings: " + filePath + " is not a usable settings database (" +
-                            failure.reason + "); moved it to " + moved + " and started an empty store");
-            if (impl_->OpenFile(filePath, failure)) return true;
-            Debug::LogError("Settings: cannot create a settings database at " + filePath + ": " +
-                            failure.reason);
-        } else {
-            Debug::LogError("Settings: " + filePath + " is not a usable settings database (" +
-                            failure.reason + ") and could not be moved aside: " + moveError);
+    if (!failure.fileAtFault) {
+        // The file may well be fine: what is around it refuses writes. Read what it holds, change
+        // nothing, and say so once.
+        std::string why = filePath + " cannot be written (" + failure.reason + ")";
+        Failure readFailure;
+        if (impl_->OpenReadOnly(filePath, readFailure)) {
+            if (!impl_->why.empty()) why += "; " + impl_->why;
+            impl_->readOnly = true;
+            impl_->why = why;
+            Debug::LogError("Settings: " + why +
+                            "; the save is read-only for this run and nothing will be saved");
+            return false;
         }
-    } else {
-        Debug::LogError("Settings: cannot open settings database " + filePath + ": " + failure.reason);
+        if (!readFailure.fileAtFault) {
+            impl_->FallBackToMemory(filePath, "cannot open " + filePath + " (" + failure.reason +
+                                                  "), nor read it (" + readFailure.reason + ")");
+            return false;
+        }
+        failure = readFailure;
     }
 
-    Debug::LogError("Settings: keeping settings in memory for this run; nothing will be saved to " +
-                    filePath);
-    Failure memoryFailure;
-    if (!impl_->OpenMemory(memoryFailure))
-        Debug::LogError("Settings: cannot open an in-memory store either: " + memoryFailure.reason);
+    // Its content is unusable: it goes aside, kept for whoever wants to look, and an empty store
+    // starts in its place.
+    std::string why;
+    if (MoveAsideAndSay(filePath, failure, why)) {
+        if (impl_->OpenFile(filePath, failure)) return true;
+        why = "cannot create a settings database at " + filePath + ": " + failure.reason;
+    }
+    impl_->FallBackToMemory(filePath, why);
     return false;
 }
 
@@ -524,6 +675,7 @@ bool Settings::HasKey(const std::string& key) const {
 
 bool Settings::DeleteKey(const std::string& key) {
     impl_->cache.erase(key);
+    if (impl_->readOnly) return true;
     if (!impl_->erase) return impl_->ReportNotOpen("the removal of key '" + key + "'");
     sqlite3_bind_text(impl_->erase, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     return impl_->Step(impl_->erase, "the removal of key '" + key + "'");
@@ -531,13 +683,14 @@ bool Settings::DeleteKey(const std::string& key) {
 
 bool Settings::DeleteAll() {
     impl_->cache.clear();
+    if (impl_->readOnly) return true;
     if (!impl_->eraseAll) return impl_->ReportNotOpen("the removal of every key");
     return impl_->Step(impl_->eraseAll, "the removal of every key");
 }
 
 bool Settings::Save() {
     if (!impl_->db) return impl_->ReportNotOpen("a save");
-    if (impl_->inMemory) return true;
+    if (impl_->inMemory || impl_->readOnly) return true;
     // PASSIVE never waits for readers; a checkpoint that cannot finish now is finished by a later one,
     // and the data is durable in the log either way.
     int rc = sqlite3_wal_checkpoint_v2(impl_->db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
@@ -562,6 +715,31 @@ bool Settings::IsOpen() const {
 }
 bool Settings::InMemory() const {
     return impl_->db != nullptr && impl_->inMemory;
+}
+bool Settings::ReadOnly() const {
+    return impl_->db == nullptr || impl_->readOnly;
+}
+std::string Settings::ReadOnlyReason() const {
+    if (!impl_->db) return "no store is open";
+    return impl_->why;
+}
+
+std::optional<int32_t> Settings::SavedInt(const std::string& key) const {
+    if (!impl_->db || impl_->inMemory) return std::nullopt;
+    std::optional<int32_t> saved;
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(impl_->db, "SELECT key, kind, value FROM settings WHERE key = ?1", -1, &stmt,
+                           nullptr) != SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        return std::nullopt;
+    }
+    sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    Value value;
+    std::string why;
+    if (sqlite3_step(stmt) == SQLITE_ROW && DecodeRow(stmt, value, why))
+        if (const auto* i = std::get_if<int32_t>(&value)) saved = *i;
+    sqlite3_finalize(stmt);
+    return saved;
 }
 
 Settings* Settings::Current() {

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,10 +22,13 @@ public:
     Settings(const Settings&) = delete;
     Settings& operator=(const Settings&) = delete;
 
-    // Opens (or creates) the store at `filePath`. A file that is not a settings database (not SQLite,
-    // corrupt, or of another layout) is renamed to "<file>.corrupt-<time>" together with its -wal and
-    // -shm files and an empty store starts at the original path. Returns false when no file could be
-    // used at all; the store then lives in memory for this run (logged as an error).
+    // Opens (or creates) the store at `filePath`. A file whose content is not a settings database
+    // (not SQLite, corrupt, failing its integrity check, or of another layout) is renamed to
+    // "<file>.corrupt-<time>" together with its -wal and -shm files and an empty store starts at the
+    // original path. A file that is fine but cannot be written (a read-only or immutable file or
+    // folder, a companion file that cannot be opened, a full disk) stays where it is, untouched: the
+    // store reads what it holds and is read-only for the run. With no file to read it lives in memory.
+    // Either way one error says so, and Open returns false (ReadOnly() and ReadOnlyReason() tell why).
     bool Open(const std::string& filePath);
     // A store that is never written to disk (tests, and the fallback above).
     bool OpenInMemory();
@@ -36,8 +40,9 @@ public:
     std::string GetString(const std::string& key, const std::string& defaultValue = "") const;
 
     // Each setter replaces whatever the key held, of any kind, and commits it at once. The value is
-    // readable for the rest of the run even if the commit failed; false (and an error in the log)
-    // means it did not reach the file.
+    // readable for the rest of the run even if the commit failed. False (and an error in the log)
+    // means this write failed; the store is read-only from then on. A read-only store keeps each
+    // value for the run and returns true without a word: it said once that nothing is saved.
     bool SetInt(const std::string& key, int32_t value);
     bool SetFloat(const std::string& key, float value);
     bool SetString(const std::string& key, const std::string& value);
@@ -54,6 +59,15 @@ public:
     const std::string& path() const;
     bool IsOpen() const;
     bool InMemory() const;
+    // Nothing written in this run reaches a file: the file could only be read, or not at all, or a
+    // write failed, or no store is open. For the screens that tell the player their progress is not
+    // kept, and for reports that must not claim a value was saved.
+    bool ReadOnly() const;
+    // Why, in one line naming the file; empty while the store saves.
+    std::string ReadOnlyReason() const;
+    // The value `key` holds in the file, read from the file itself (not the copy in memory): nullopt
+    // when the file has no integer under that key, or the store has no file.
+    std::optional<int32_t> SavedInt(const std::string& key) const;
 
     // The store that the PlayerPrefs helpers use. A store that is destroyed while current stops
     // being current.

@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -81,6 +84,102 @@ TEST_P(DataFolderTest, PicksAndCreatesTheFolder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DataFolderTest, testing::ValuesIn(folderCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Folders that cannot be used: each is one error naming the folder and where its name came from,
+// never an exception. `badPath` is a path that can never be a folder; the rest the system refuses.
+struct UnusableCase {
+    const char* name;
+    // Builds the obstacle under `dir` and returns the folder to ask for, relative to `dir`.
+    std::function<std::string(const TempDir& dir)> make;
+    bool throughXdg;
+    bool badPath;
+    bool needsNonRoot = false;
+};
+
+const std::string LongName(300, 'n');
+
+const UnusableCase unusableCases[] = {
+    {"NameTooLong", [](const TempDir&) { return LongName; }, false, true},
+    {"NameTooLongInXdg", [](const TempDir&) { return LongName; }, true, true},
+    {"SymlinkLoop",
+     [](const TempDir& d) {
+         fs::create_directory_symlink("loop", d.path() / "loop");
+         return std::string("loop/data");
+     },
+     false, true},
+    {"SymlinkLoopInXdg",
+     [](const TempDir& d) {
+         fs::create_directory_symlink("loop", d.path() / "loop");
+         return std::string("loop");
+     },
+     true, true},
+    {"FileInTheWay",
+     [](const TempDir& d) {
+         std::ofstream(d.file("data")) << "not a folder";
+         return std::string("data");
+     },
+     false, true},
+    {"FileAsParent",
+     [](const TempDir& d) {
+         std::ofstream(d.file("file")) << "not a folder";
+         return std::string("file/data");
+     },
+     false, true},
+    {"FileAsParentInXdg",
+     [](const TempDir& d) {
+         std::ofstream(d.file("file")) << "not a folder";
+         return std::string("file");
+     },
+     true, true},
+    {"ParentMayNotBeEntered",
+     [](const TempDir& d) {
+         fs::create_directory(d.path() / "locked");
+         fs::permissions(d.path() / "locked", fs::perms::none);
+         return std::string("locked/data");
+     },
+     false, false, true},
+    {"FolderMayNotBeEntered",
+     [](const TempDir& d) {
+         fs::create_directory(d.path() / "locked");
+         fs::permissions(d.path() / "locked", fs::perms::owner_write);
+         return std::string("locked");
+     },
+     false, false, true},
+};
+
+void PrintTo(const UnusableCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class DataFolderUnusableTest : public testing::TestWithParam<UnusableCase> {};
+
+TEST_P(DataFolderUnusableTest, IsOneErrorNamingTheFolder) {
+    const UnusableCase& c = GetParam();
+    if (c.needsNonRoot && geteuid() == 0) GTEST_SKIP() << "root may enter any folder";
+    TempDir dir;
+    const std::string asked = dir.file(c.make(dir));
+    ScopedEnv xdg("XDG_DATA_HOME", c.throughXdg ? std::optional<std::string>(asked) : std::nullopt);
+    ScopedEnv home("HOME", dir.file("home"));
+
+    DataFolder folder;
+    ASSERT_NO_THROW(folder = FindDataFolder(c.throughXdg ? "" : asked));
+    // Let the temporary folder be removed again.
+    std::error_code ec;
+    fs::permissions(dir.path() / "locked", fs::perms::owner_all, ec);
+
+    EXPECT_FALSE(folder.ok());
+    EXPECT_EQ(folder.path, "");
+    const std::string named = c.throughXdg ? (fs::path(asked) / "monster-game").string() : asked;
+    EXPECT_NE(folder.error.find(named), std::string::npos) << folder.error;
+    EXPECT_NE(folder.error.find(c.throughXdg ? "XDG_DATA_HOME" : "--data-dir"), std::string::npos)
+        << folder.error;
+    EXPECT_EQ(folder.error.find('\n'), std::string::npos) << folder.error;
+    EXPECT_EQ(folder.badPath, c.badPath) << folder.error;
+    EXPECT_FALSE(fs::exists(dir.path() / "home")) << "no fallback to another folder";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DataFolderUnusableTest, testing::ValuesIn(unusableCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DataFolderErrorTest, FileInTheWayIsReportedByName) {

@@ -3,8 +3,15 @@
 #include "platform/storage/Settings.h"
 #include "support/TestSupport.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <signal.h>
 #include <sqlite3.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -16,6 +23,7 @@
 #include <iterator>
 #include <limits>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <variant>
 #include <vector>
@@ -460,6 +468,281 @@ TEST_F(SettingsFileTest, UnwritableFolderFallsBackToMemory) {
     EXPECT_TRUE(s.SetString("k", "v"));
     EXPECT_EQ(s.GetString("k"), "v");
     EXPECT_EQ(ReadFile(blocker), "a file where a folder should be");
+    EXPECT_TRUE(s.ReadOnly());
+    EXPECT_NE(s.ReadOnlyReason().find(target), std::string::npos) << s.ReadOnlyReason();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// A good save in surroundings that refuse writes is neither moved aside nor changed: the store reads
+// it and is read-only for the run, says so once when it opens, and stays quiet at every write.
+// Each case runs in a child process, which may have a limit on the size of the files it writes (a
+// disk that is full), and reports what it saw.
+
+struct ChildReport {
+    bool opened = false;
+    bool readOnly = false;
+    bool inMemory = false;
+    std::string reason;
+    int errorsAtOpen = -1;
+    int errorsAfterWrites = -1;
+    int settersFailed = -1;
+    int coinsRead = -1;
+    int coinsAfterWrites = -1;
+    std::vector<bool> setters;  // for the run whose disk fills: each setter's result, in order
+    std::optional<int32_t> savedFirst, savedLast;
+};
+
+// Runs `body` in a child with files limited to `fileSizeLimit` bytes (0: no limit) and hands back what
+// it filled in.
+ChildReport RunInChild(rlim_t fileSizeLimit, const std::function<void(ChildReport&)>& body) {
+    int fds[2];
+    if (pipe(fds) != 0) return {};
+    pid_t child = fork();
+    if (child == 0) {
+        close(fds[0]);
+        if (fileSizeLimit > 0) {
+            signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails with EFBIG instead of killing
+            rlimit limit{fileSizeLimit, fileSizeLimit};
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(3);
+        }
+        ChildReport r;
+        body(r);
+        std::string out = std::to_string(r.opened) + " " + std::to_string(r.readOnly) + " " +
+                          std::to_string(r.inMemory) + " " + std::to_string(r.errorsAtOpen) + " " +
+                          std::to_string(r.errorsAfterWrites) + " " + std::to_string(r.settersFailed) + " " +
+                          std::to_string(r.coinsRead) + " " + std::to_string(r.coinsAfterWrites) + " " +
+                          std::to_string(r.savedFirst.value_or(-1)) + " " +
+                          std::to_string(r.savedLast.value_or(-1)) + " s";
+        for (bool ok : r.setters) out += ok ? '1' : '0';
+        out += " \n" + r.reason;
+        if (write(fds[1], out.data(), out.size()) != static_cast<ssize_t>(out.size())) _exit(4);
+        _exit(0);
+    }
+    close(fds[1]);
+    std::string text;
+    char buffer[4096];
+    for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, static_cast<size_t>(n));
+    close(fds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
+
+    ChildReport r;
+    std::istringstream in(text);
+    int savedFirst = -1, savedLast = -1;
+    std::string setters;
+    in >> r.opened >> r.readOnly >> r.inMemory >> r.errorsAtOpen >> r.errorsAfterWrites >> r.settersFailed >>
+        r.coinsRead >> r.coinsAfterWrites >> savedFirst >> savedLast >> setters;
+    if (savedFirst >= 0) r.savedFirst = savedFirst;
+    if (savedLast >= 0) r.savedLast = savedLast;
+    for (char c : setters.substr(1)) r.setters.push_back(c == '1');
+    in.ignore(2);  // " \n"
+    std::getline(in, r.reason);
+    return r;
+}
+
+int ErrorCount(const LogCapture& log) {
+    return static_cast<int>(std::count_if(log.lines().begin(), log.lines().end(),
+                                          [](const LogLine& l) { return l.level == LogLevel::Error; }));
+}
+
+// Sets or clears the immutable attribute, which binds root too; false where the file system or the
+// user's rights do not allow it.
+bool SetImmutable(const std::string& file, bool on) {
+    int fd = open(file.c_str(), O_RDONLY);
+    if (fd < 0) return false;
+    int flags = 0;
+    bool done = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+    done = done && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    close(fd);
+    return done;
+}
+
+struct SurroundingsCase {
+    const char* name;
+    // Puts the obstacle around `file` in `dir`: empty, or why it cannot be put here (the case is
+    // skipped). `undo` takes it away again.
+    std::function<std::string(const fs::path&, const std::string&)> make;
+    std::function<void(const fs::path&, const std::string&)> undo;
+    rlim_t fileSizeLimit = 0;
+    bool needsNonRoot = false;
+    bool readable = true;  // false: not even read, the store lives in memory
+};
+
+const SurroundingsCase surroundingsCases[] = {
+    {"WalIsAFolder",
+     [](const fs::path&, const std::string& f) {
+         fs::create_directory(f + "-wal");
+         return std::string();
+     },
+     [](const fs::path&, const std::string& f) { fs::remove(f + "-wal"); }},
+    {"ShmIsAFolder",
+     [](const fs::path&, const std::string& f) {
+         fs::create_directory(f + "-shm");
+         return std::string();
+     },
+     [](const fs::path&, const std::string& f) { fs::remove(f + "-shm"); }},
+    {"DiskIsFull", [](const fs::path&, const std::string&) { return std::string(); },
+     [](const fs::path&, const std::string&) {}, 1},
+    {"ImmutableFile",
+     [](const fs::path&, const std::string& f) {
+         return SetImmutable(f, true) ? std::string() : std::string("cannot make a file immutable here");
+     },
+     [](const fs::path&, const std::string& f) { SetImmutable(f, false); }},
+    {"ReadOnlyFile",
+     [](const fs::path&, const std::string& f) {
+         fs::permissions(f, fs::perms::owner_read);
+         return std::string();
+     },
+     [](const fs::path&, const std::string& f) {
+         fs::permissions(f, fs::perms::owner_read | fs::perms::owner_write);
+     },
+     0, true},
+    {"ReadOnlyFolder",
+     [](const fs::path& d, const std::string&) {
+         fs::permissions(d, fs::perms::owner_read | fs::perms::owner_exec);
+         return std::string();
+     },
+     [](const fs::path& d, const std::string&) { fs::permissions(d, fs::perms::owner_all); }, 0, true},
+    {"FileIsUnreadable",
+     [](const fs::path&, const std::string& f) {
+         fs::permissions(f, fs::perms::none);
+         return std::string();
+     },
+     [](const fs::path&, const std::string& f) {
+         fs::permissions(f, fs::perms::owner_read | fs::perms::owner_write);
+     },
+     0, true, false},
+};
+
+void PrintTo(const SurroundingsCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SettingsSurroundingsTest : public testing::TestWithParam<SurroundingsCase> {};
+
+TEST_P(SettingsSurroundingsTest, GoodSaveIsReadOnlyAndUntouched) {
+    const SurroundingsCase& c = GetParam();
+    if (c.needsNonRoot && geteuid() == 0) GTEST_SKIP() << "root may write and read any file";
+    TempDir dir;
+    const std::string file = dir.file(Settings::DefaultFileName);
+    {
+        Settings s;
+        ASSERT_TRUE(s.Open(file));
+        ASSERT_TRUE(s.SetInt("Coins", 999));
+        ASSERT_TRUE(s.SetString("name", "Wailor"));
+    }
+    const std::string before = ReadFile(file);
+    if (const std::string cannot = c.make(dir.path(), file); !cannot.empty()) GTEST_SKIP() << cannot;
+
+    const ChildReport r = RunInChild(c.fileSizeLimit, [&](ChildReport& r) {
+        LogCapture log;
+        Settings s;
+        r.opened = s.Open(file);
+        r.readOnly = s.ReadOnly();
+        r.inMemory = s.InMemory();
+        r.reason = s.ReadOnlyReason();
+        r.errorsAtOpen = ErrorCount(log);
+        r.coinsRead = s.GetInt("Coins", -1);
+        r.settersFailed = 0;
+        for (int i = 1; i <= 20; ++i) {
+            if (!s.SetInt("Coins", 999 + i)) ++r.settersFailed;
+            if (!s.SetString("key" + std::to_string(i), "v")) ++r.settersFailed;
+        }
+        if (!s.DeleteKey("name")) ++r.settersFailed;
+        if (!s.Save()) ++r.settersFailed;
+        r.coinsAfterWrites = s.GetInt("Coins", -1);
+        r.errorsAfterWrites = ErrorCount(log) - r.errorsAtOpen;
+    });
+    c.undo(dir.path(), file);
+
+    EXPECT_FALSE(r.opened);
+    EXPECT_TRUE(r.readOnly);
+    EXPECT_EQ(r.inMemory, !c.readable);
+    EXPECT_NE(r.reason.find(file), std::string::npos) << r.reason;
+    EXPECT_EQ(r.errorsAtOpen, 1) << "said once, when it opens";
+    EXPECT_EQ(r.errorsAfterWrites, 0) << "and never again";
+    EXPECT_EQ(r.settersFailed, 0);
+    EXPECT_EQ(r.coinsRead, c.readable ? 999 : -1);
+    EXPECT_EQ(r.coinsAfterWrites, 1019) << "the run keeps what it wrote";
+
+    EXPECT_EQ(ReadFile(file), before) << "the save is untouched";
+    EXPECT_TRUE(MovedAside(dir.path()).empty());
+    Settings again;
+    ASSERT_TRUE(again.Open(file));
+    EXPECT_EQ(again.GetInt("Coins"), 999);
+    EXPECT_EQ(again.GetString("name"), "Wailor");
+    EXPECT_FALSE(again.HasKey("key1"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SettingsSurroundingsTest, testing::ValuesIn(surroundingsCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A folder where the file should be is no file of ours: it stays, and the run lives in memory.
+TEST_F(SettingsFileTest, FolderInPlaceOfTheFileIsLeftAndTheStoreLivesInMemory) {
+    fs::create_directory(file);
+    LogCapture log;
+    Settings s;
+    EXPECT_FALSE(s.Open(file));
+    EXPECT_TRUE(s.InMemory());
+    EXPECT_TRUE(s.ReadOnly());
+    EXPECT_EQ(ErrorCount(log), 1);
+    EXPECT_TRUE(s.SetInt("Coins", 5));
+    EXPECT_EQ(ErrorCount(log), 1);
+    EXPECT_TRUE(fs::is_directory(file));
+    EXPECT_TRUE(MovedAside(dir.path()).empty());
+}
+
+// The disk fills in the middle of a run: the write that fails says so, the store is read-only from
+// then on and quiet, and the file keeps everything written before.
+TEST_F(SettingsFileTest, DiskThatFillsDuringTheRunFailsOneWriteAndSaysSoOnce) {
+    {
+        Settings s;
+        ASSERT_TRUE(s.Open(file));
+        ASSERT_TRUE(s.SetInt("Coins", 150));
+    }
+    // Room for a few more pages of the write-ahead log, then no more.
+    const ChildReport r = RunInChild(0, [&](ChildReport& r) {
+        LogCapture log;
+        Settings s;
+        r.opened = s.Open(file);
+        std::error_code ec;
+        const auto wal = fs::file_size(file + "-wal", ec);
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{static_cast<rlim_t>(wal + 3 * (4096 + 24)), RLIM_INFINITY};
+        if (ec || setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(5);
+        r.errorsAtOpen = ErrorCount(log);
+        for (int i = 0; i < 30; ++i) r.setters.push_back(s.SetInt("k" + std::to_string(i), i));
+        r.errorsAfterWrites = ErrorCount(log) - r.errorsAtOpen;
+        r.readOnly = s.ReadOnly();
+        r.reason = s.ReadOnlyReason();
+        r.savedFirst = s.SavedInt("k0");
+        r.savedLast = s.SavedInt("k29");
+        r.coinsAfterWrites = s.GetInt("k29", -1);
+    });
+    EXPECT_TRUE(r.opened);
+    EXPECT_EQ(r.errorsAtOpen, 0);
+    EXPECT_EQ(r.errorsAfterWrites, 1);
+    ASSERT_EQ(r.setters.size(), 30u);
+    const auto failed = std::find(r.setters.begin(), r.setters.end(), false);
+    ASSERT_NE(failed, r.setters.end()) << "the disk never filled";
+    const auto savedWrites = failed - r.setters.begin();
+    EXPECT_GT(savedWrites, 0);
+    EXPECT_TRUE(std::all_of(failed + 1, r.setters.end(), [](bool ok) { return ok; }))
+        << "one failure, then the store keeps values quietly";
+    EXPECT_TRUE(r.readOnly);
+    EXPECT_NE(r.reason.find(file), std::string::npos) << r.reason;
+    EXPECT_EQ(r.savedFirst, 0) << "read back from the file";
+    EXPECT_EQ(r.savedLast, std::nullopt) << "never reached the file";
+    EXPECT_EQ(r.coinsAfterWrites, 29) << "but the run has it";
+
+    Settings again;
+    ASSERT_TRUE(again.Open(file));
+    EXPECT_EQ(again.GetInt("Coins"), 150);
+    for (int i = 0; i < 30; ++i) EXPECT_EQ(again.HasKey("k" + std::to_string(i)), i < savedWrites) << i;
+    EXPECT_TRUE(MovedAside(dir.path()).empty());
 }
 
 // ---------------------------------------------------------------------------------------------------

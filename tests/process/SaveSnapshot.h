@@ -1,0 +1,19 @@
+// What a data folder's save holds, read from a copy of its files so that the reading changes nothing
+// the next run of the game will find (SQLite replays and folds the write-ahead log of what it opens).
+#pragma once
+
+#include <optional>
+#include <string>
+
+struct SaveSnapshot {
+    bool exists = false;
+    std::string integrity;  // what PRAGMA integrity_check says: "ok" for a whole database
+    std::optional<int> coins;
+    std::optional<int> closedLevels;  // "countCloseLevels": the levels completed
+};
+
+// Copies `folder`'s settings.db and settings.db-wal into `scratch` (emptied first) and reads the copy.
+SaveSnapshot ReadSave(const std::string& folder, const std::string& scratch);
+
+// Files in `folder` that the game moved aside as unusable.
+int MovedAsideCount(const std::string& folder);
