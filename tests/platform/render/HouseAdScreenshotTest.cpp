@@ -13,6 +13,7 @@
 #include <memory>
 #include <sstream>
 
+#include "PixelMatch.h"
 #include "ScreenshotDisplay.h"
 #include "platform/nav/NavMesh.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -30,24 +31,6 @@ namespace {
 // The size of the docs' screenshots, the game's default window.
 constexpr int kWidth = 540;
 constexpr int kHeight = 960;
-
-struct Rgb {
-    int r, g, b;
-};
-
-Rgb ToRgb(const Color& c) {
-    const Color32 b = Color32::FromColor(c);
-    return {b.r, b.g, b.b};
-}
-
-::testing::AssertionResult Near(const Rgb& expected, const Rgb& actual, int tolerance) {
-    if (std::abs(expected.r - actual.r) <= tolerance && std::abs(expected.g - actual.g) <= tolerance &&
-        std::abs(expected.b - actual.b) <= tolerance)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure()
-           << "expected (" << expected.r << ", " << expected.g << ", " << expected.b << "), drawn ("
-           << actual.r << ", " << actual.g << ", " << actual.b << ")";
-}
 
 class HouseAdScreenshotTest : public GameFixture {
 protected:

@@ -9,6 +9,7 @@
 #include <memory>
 #include <set>
 
+#include "PixelMatch.h"
 #include "ScreenshotDisplay.h"
 #include "app/App.h"
 #include "content/LevelBuilder.h"
@@ -34,24 +35,6 @@ namespace {
 
 constexpr int kWidth = 270;
 constexpr int kHeight = 480;
-
-struct Rgb {
-    int r, g, b;
-};
-
-Rgb ToRgb(const Color& c) {
-    const Color32 b = Color32::FromColor(c);
-    return {b.r, b.g, b.b};
-}
-
-::testing::AssertionResult Near(const Rgb& expected, const Rgb& actual, int tolerance) {
-    if (std::abs(expected.r - actual.r) <= tolerance && std::abs(expected.g - actual.g) <= tolerance &&
-        std::abs(expected.b - actual.b) <= tolerance)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure()
-           << "expected (" << expected.r << ", " << expected.g << ", " << expected.b << "), drawn ("
-           << actual.r << ", " << actual.g << ", " << actual.b << ")";
-}
 
 // A hidden window, an engine with the game's data and the renderer drawing offscreen.
 class ScreenshotTest : public GameFixture {
