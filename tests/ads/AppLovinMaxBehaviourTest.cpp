@@ -393,9 +393,14 @@ TEST_F(AppLovinMaxBehaviourTest, RandomRunsNeverLeaveTheGamePausedNorPayTwice) {
                         const bool ready = client.IsRewardedAdReady("r");
                         source->ShowRewardedVideo("p", [&, request](RewardedVideoResult r) {
                             ++resultsPerRequest[static_cast<size_t>(request)];
-                            if (r == RewardedVideoResult::Completed) EXPECT_TRUE(rewarded);
+                            if (r == RewardedVideoResult::Completed) {
+                                EXPECT_TRUE(rewarded) << "paid only for a watched video";
+                            }
                         });
-                        if (ready) up = 2, rewarded = false;
+                        if (ready) {
+                            up = 2;
+                            rewarded = false;
+                        }
                     }
                     break;
                 case 2:
