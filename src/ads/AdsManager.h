@@ -36,7 +36,6 @@ public:
     void CheckPlacement(const std::string& placement) override;
     void HideBanner() override;
     void DestroyBanner() override;
-    bool HasSource() const override { return Source() != nullptr; }
     void ShowRewardedVideo(const std::string& placement, RewardedVideoCallback callback) override;
 
     void Awake() override;

@@ -15,16 +15,9 @@ bool IsGuid(const std::string& s) {
     return true;
 }
 
-}  // namespace
-
-bool AppLovinMaxSettings::Parse(const std::string& text, const std::string& fileName,
-                                AppLovinMaxSettings& out, std::string& error) {
-    JsonDocument doc;
-    std::string inner;
-    if (!ParseJson(text, doc, inner)) {
-        error = fileName + ": " + inner;
-        return false;
-    }
+// The members of a parsed document; `fileName` names it in errors.
+bool Read(const JsonDocument& doc, const std::string& fileName, AppLovinMaxSettings& out,
+          std::string& error) {
     AppLovinMaxSettings read;
     std::string err;
     JsonReader r(doc.Root(), "", err);
@@ -51,10 +44,24 @@ bool AppLovinMaxSettings::Parse(const std::string& text, const std::string& file
     return true;
 }
 
+}  // namespace
+
+bool AppLovinMaxSettings::Parse(const std::string& text, const std::string& fileName,
+                                AppLovinMaxSettings& out, std::string& error) {
+    JsonDocument doc;
+    std::string inner;
+    if (!ParseJson(text, doc, inner)) {
+        error = fileName + ": " + inner;
+        return false;
+    }
+    return Read(doc, fileName, out, error);
+}
+
 bool AppLovinMaxSettings::Load(const std::string& resourceName, AppLovinMaxSettings& out,
                                std::string& error) {
-    const std::string name = resourceName + ".json";
-    std::string text;
-    if (!Resources::ReadText(name, text, error)) return false;
-    return Parse(text, Resources::Path(name), out, error);
+    const std::string path = Resources::Path(resourceName + ".json");
+    JsonDocument doc;
+    // The reader's errors already start with the file's path.
+    if (!ReadJsonFile(path, doc, error)) return false;
+    return Read(doc, path, out, error);
 }

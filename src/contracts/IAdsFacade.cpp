@@ -6,7 +6,6 @@ public:
     void CheckPlacement(const std::string&) override {}
     void HideBanner() override {}
     void DestroyBanner() override {}
-    bool HasSource() const override { return false; }
     IAdsSource* Source() const override { return nullptr; }
     void ShowRewardedVideo(const std::string&, RewardedVideoCallback callback) override {
         if (callback) callback(RewardedVideoResult::Failed);

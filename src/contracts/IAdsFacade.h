@@ -20,8 +20,6 @@ public:
     virtual void CheckPlacement(const std::string& placement) = 0;
     virtual void HideBanner() = 0;
     virtual void DestroyBanner() = 0;
-    // Whether an ad source sits behind the facade.
-    virtual bool HasSource() const = 0;
     // The source itself (null without one), for what follows its banner (the free screen area).
     virtual IAdsSource* Source() const = 0;
     // Plays a rewarded video; `callback` receives exactly one result, possibly before

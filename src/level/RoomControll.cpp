@@ -225,7 +225,7 @@ void RoomControll::AfterShowReview() {
     if (!isWinOver || isGameOver) return;
     const int32_t closed = GameData::ins->countCloseLevels;
     const int32_t firstInter = IRemoteConfig::Instance->FirstInterLevel;
-    if (isShowInterstitial && IAdsFacade::Instance->HasSource() && GameData::ins->IsInterstitialReady() &&
+    if (isShowInterstitial && IAdsFacade::Instance->Source() && GameData::ins->IsInterstitialReady() &&
         closed >= firstInter) {
         awaitingInterstitial_ = true;
         StartRoutine(ShowInterstitial());

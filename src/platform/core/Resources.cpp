@@ -1,11 +1,7 @@
 #include "platform/core/Resources.h"
 
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #ifndef MG_ASSETS_DIR
 #define MG_ASSETS_DIR ""
@@ -22,19 +18,6 @@ std::string Folder() {
 
 std::string Path(const std::string& name) {
     return Folder() + "/" + name;
-}
-
-bool ReadText(const std::string& name, std::string& out, std::string& error) {
-    const std::string path = Path(name);
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": cannot be read (" + std::strerror(errno) + ")";
-        return false;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    out = text.str();
-    return true;
 }
 
 }  // namespace Resources

@@ -10,7 +10,5 @@ namespace Resources {
 std::string Folder();
 // `name` inside it ("levels/Level_1.txt").
 std::string Path(const std::string& name);
-// The whole text of a resource; false with `error` naming the file when it cannot be read.
-bool ReadText(const std::string& name, std::string& out, std::string& error);
 
 }  // namespace Resources

@@ -57,11 +57,6 @@ public:
         }
         return *s.standIn;
     }
-    // True when `T`'s stand-in answered at least once (for tests and diagnostics).
-    template <typename T>
-    bool UsedStandIn() {
-        return static_cast<bool>(Slot<T>().standIn);
-    }
 
 private:
     struct SlotBase {
