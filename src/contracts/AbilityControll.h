@@ -1,10 +1,13 @@
-// The level's active ability as the room controller sees it: the in-level ability
-// components derive from this, and the win sequence switches the current one off.
+// The level's in-level ability controls as the room controller and the flying icons of
+// the draw see them: an arriving icon switches its ability on, the won room switches the
+// buttons off.
 #pragma once
 
+#include "contracts/Ability.h"
 #include "platform/core/Core.h"
 
-class AbilityControll : public Component {
+class IAbilityControll : public Component {
 public:
+    virtual void Activate(const Ability& _ability) = 0;
     virtual void Deactivate() = 0;
 };

@@ -27,7 +27,7 @@ public:
     ActivAbility activAbility;
     int32_t countAbility = 0;
     // The in-level ability in use, if any; the won level switches it off.
-    Ref<AbilityControll> abilityControll;
+    Ref<IAbilityControll> abilityControll;
 
     ActivAbility& GetAbility() { return activAbility; }
 };

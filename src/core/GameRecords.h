@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "contracts/Helper.h"
 #include "platform/core/Core.h"
 
 // One skin of a monster. Textures and icons are names of generated art.
@@ -58,15 +59,4 @@ class MeshRenderer;
 // The meshes of one monster model that take a skin's textures.
 struct SkinnedPack {
     std::vector<Ref<MeshRenderer>> meshRenderers;
-};
-
-// How the level's ability was taken; analytics reports the member name.
-enum class AbilityPrice : int32_t { coins = 0, no_coins = 1, free = 2, RV = 3 };
-const char* ToString(AbilityPrice price);
-
-class Helper {
-public:
-    // floor(level / 3) * 0.05, kept within 0 to 0.4.
-    static float BonusSpeedEnemy(int32_t _level);
-    static int32_t HealthEnemy(int32_t _level);
 };

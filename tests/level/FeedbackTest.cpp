@@ -33,30 +33,9 @@
 #include "platform/ui/Image.h"
 #include "support/FakeRemoteConfig.h"
 #include "support/GameFixture.h"
+#include "support/RecordingCatalogue.h"
 
 namespace {
-
-// Records the two switch events; the others are not this file's concern.
-class SwitchCatalogue : public AmplitudeManager {
-public:
-    std::vector<std::string> events;
-    void OnLevelStarted() override {}
-    void OnLevelRestarted() override {}
-    void OnLevelComplete() override {}
-    void OnLevelFinished() override {}
-    void OnLevelFailed(const std::string&) override {}
-    void Inter_Completed() override {}
-    void OnLevelSoundButton(bool value) override {
-        events.push_back(std::string("Sound:") + (value ? "1" : "0"));
-    }
-    void OnLevelVibroButton(bool value) override {
-        events.push_back(std::string("Vibro:") + (value ? "1" : "0"));
-    }
-    void Awake() override { Instance = this; }
-    void OnDestroy() override {
-        if (Instance == this) Instance = nullptr;
-    }
-};
 
 // What the shipped monsters sound like, by monster number.
 const std::vector<GameSounds::MonsterTraits>& ShippedTraits() {
@@ -97,7 +76,7 @@ protected:
         // The controller's start would load the lobby over the test's scene.
         game->SetEnabled(false);
         BuildScope scope;
-        catalogue = GameObject::Create("Catalogue")->AddComponent<SwitchCatalogue>();
+        catalogue = GameObject::Create("Catalogue")->AddComponent<RecordingCatalogue>();
     }
     void TearDown() override {
         GameFixture::TearDown();
@@ -130,7 +109,7 @@ protected:
     static std::string ThemeClip(int n) { return "Theme_" + SoundName(n); }
 
     GameData* game = nullptr;
-    SwitchCatalogue* catalogue = nullptr;
+    RecordingCatalogue* catalogue = nullptr;
     // Outlives the engine: a remote configuration manager stays subscribed to it until torn down.
     FakeRemoteConfig remote;
 };
@@ -513,7 +492,8 @@ TEST_F(FeedbackTest, SoundSwitchSavesAndSilencesAtOnceAndResumeKeepsItSilent) {
     EXPECT_EQ(1, PlayerPrefs::GetInt("Audio", 0));
     EXPECT_EQ(0.f, Db("Volume"));
     EXPECT_EQ(onIcon, icon->sprite);
-    EXPECT_EQ((std::vector<std::string>{"Sound:0", "Sound:1"}), catalogue->events);
+    EXPECT_EQ((std::vector<std::string>{"OnLevelSoundButton(0)", "OnLevelSoundButton(1)"}),
+              catalogue->Names());
 }
 
 TEST_F(FeedbackTest, SoundSwitchReadsTheSavedSettingAtCreation) {
@@ -550,7 +530,8 @@ TEST_F(FeedbackTest, VibrationSwitchSavesAndGatesThePulses) {
     EXPECT_EQ(1, Haptics::Count(HapticKind::HeavyImpact));
     EXPECT_EQ(1, Haptics::Count(HapticKind::Vibrate));
     EXPECT_EQ(1, Haptics::Count(HapticKind::Stop));
-    EXPECT_EQ((std::vector<std::string>{"Vibro:0", "Vibro:1"}), catalogue->events);
+    EXPECT_EQ((std::vector<std::string>{"OnLevelVibroButton(0)", "OnLevelVibroButton(1)"}),
+              catalogue->Names());
 }
 
 TEST_F(FeedbackTest, VibrationSwitchReadsTheSavedSettingAtStart) {

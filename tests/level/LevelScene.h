@@ -12,51 +12,18 @@
 #include "ads/AdsManager.h"
 #include "contracts/AbilityControll.h"
 #include "contracts/AmplitudeManager.h"
-#include "contracts/IAdMediationSource.h"
 #include "contracts/GameReviewManager.h"
+#include "contracts/IAdMediationSource.h"
 #include "contracts/IEnemy.h"
 #include "level/Player.h"
 #include "level/RoomControll.h"
 #include "platform/sdk/AdMediationEvents.h"
 #include "support/GameFixture.h"
+#include "support/RecordingCatalogue.h"
 
 namespace level_test {
 
-// Records every level event with the game time it was reported at.
-class RecordingCatalogue : public AmplitudeManager {
-public:
-    struct Entry {
-        std::string name;
-        double time;
-    };
-    std::vector<Entry> events;
-
-    void OnLevelStarted() override { Add("OnLevelStarted"); }
-    void OnLevelRestarted() override { Add("OnLevelRestarted"); }
-    void OnLevelComplete() override { Add("OnLevelComplete"); }
-    void OnLevelFinished() override { Add("OnLevelFinished"); }
-    void OnLevelFailed(const std::string& problemName) override { Add("OnLevelFailed(" + problemName + ")"); }
-    void Inter_Completed() override { Add("Inter_Completed"); }
-    void OnLevelSoundButton(bool value) override {
-        Add(std::string("OnLevelSoundButton(") + (value ? "1" : "0") + ")");
-    }
-    void OnLevelVibroButton(bool value) override {
-        Add(std::string("OnLevelVibroButton(") + (value ? "1" : "0") + ")");
-    }
-
-    int Count(const std::string& name) const {
-        int n = 0;
-        for (const auto& e : events) n += e.name == name;
-        return n;
-    }
-    void Awake() override { Instance = this; }
-    void OnDestroy() override {
-        if (Instance == this) Instance = nullptr;
-    }
-
-private:
-    void Add(std::string name) { events.push_back({std::move(name), Time::time()}); }
-};
+using ::RecordingCatalogue;
 
 // The review prompt never calls back, as the store's does not.
 class RecordingReview : public GameReviewManager {
@@ -69,9 +36,10 @@ public:
     }
 };
 
-class RecordingAbility : public AbilityControll {
+class RecordingAbility : public IAbilityControll {
 public:
     int deactivated = 0;
+    void Activate(const Ability&) override {}
     void Deactivate() override { ++deactivated; }
 };
 
