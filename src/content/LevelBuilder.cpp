@@ -3,6 +3,7 @@
 #include "abilities/AbilityManager.h"
 #include "ads/AppLovinMaxBehaviour.h"
 #include "content/GameConfig.h"
+#include "content/LevelHud.h"
 #include "content/PitFloor.h"
 #include "core/GameData.h"
 #include "enemies/LevelPrefabs.h"
@@ -403,6 +404,7 @@ void BuildLevel(const LevelDef& def, const GameConfig* config) {
     room->isShowRequestStoreReview = def.isShowRequestStoreReview;
     room->transformCanvas = canvasObj;
     room->targetPointerTemplate = OverlayPrefabs::TargetPointerTemplate();
+    BuildLevelHud(&canvasObj->transform(), &freeArea->transform(), *room);
     MakeEndPanels(*room, &freeArea->transform());
 
     // Light, colours and haptics.

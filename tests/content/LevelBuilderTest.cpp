@@ -8,11 +8,14 @@
 
 #include "content/GameScenes.h"
 #include "content/LevelBuilder.h"
+#include "contracts/IEnemy.h"
 #include "level/Player.h"
 #include "level/RoomControll.h"
 #include "platform/nav/NavMesh.h"
 #include "platform/physics/Physics.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 #include "support/GameFixture.h"
 #include "support/TestSupport.h"
 
@@ -110,6 +113,62 @@ TEST_F(LevelBuilderTest, RefusedLevelFileSendsTheGameToTheLobbyWithNothingBuilt)
     EXPECT_EQ(FindObjectOfType<Player>(), nullptr);
     engine->Tick(1 / 60.f);
     EXPECT_EQ(SceneManager::activeSceneName(), "MainMenu");
+}
+
+}  // namespace
+
+namespace {
+
+Text* HudText(const char* pill) {
+    GameObject* hud = GameObject::Find("LevelHud");
+    if (!hud) return nullptr;
+    Transform* t = hud->transform().Find(std::string(pill) + "/Text");
+    return t ? t->gameObject().GetComponent<Text>() : nullptr;
+}
+
+// The readings along the top follow the game: the level the player is on, the coins,
+// the kills out of all, the boxes broken; a hit flashes the screen.
+TEST_F(LevelBuilderTest, LevelScreenShowsTheLevelCoinsKillsAndBoxes) {
+    GameData::ins->countCloseLevels = 7;
+    GameData::ins->coins = 340;
+    const char* text =
+        "grid:\n"
+        "#######\n"
+        "#*e.e*#\n"
+        "#..b..#\n"
+        "#..P..#\n"
+        "###D###\n";
+    ASSERT_TRUE(LoadTextLevel("Hud", text));
+    engine->StepFrames(2);
+    Text* level = HudText("Level");
+    Text* coins = HudText("Coins");
+    Text* kills = HudText("Kills");
+    Text* boxes = HudText("Boxes");
+    ASSERT_TRUE(level && coins && kills && boxes);
+    EXPECT_EQ(level->text, "LEVEL 8") << "seven completed levels: the player is on the eighth";
+    EXPECT_EQ(coins->text, "340");
+    EXPECT_EQ(kills->text, "0/2");
+    EXPECT_EQ(boxes->text, "0");
+
+    RoomControll* room = GameData::ins->roomControll.get();
+    ASSERT_TRUE(room);
+    room->enemies.front()->Damege(1000, false, "Player");
+    room->items.front()->Damege(1000, false, "Player");
+    GameData::ins->AddCoins(5);
+    engine->StepFrames(3);
+    EXPECT_EQ(kills->text, "1/2");
+    EXPECT_EQ(boxes->text, "1");
+    EXPECT_EQ(coins->text, "345");
+
+    auto* blood = GameObject::Find("BloodScreen")->GetComponent<Image>();
+    ASSERT_TRUE(blood);
+    EXPECT_FLOAT_EQ(blood->color.a, 0.f);
+    Player* player = GameData::ins->player.get();
+    player->Hit(1, "Enemy");
+    engine->StepFrames(2);
+    EXPECT_GT(blood->color.a, 0.2f) << "a hit flashes the screen red";
+    Run(1.0);
+    EXPECT_FLOAT_EQ(blood->color.a, 0.f) << "the flash fades within a second";
 }
 
 }  // namespace

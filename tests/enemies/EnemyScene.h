@@ -39,6 +39,9 @@ protected:
         game = MakeGameData();
         // Its start would load the first scene over the test's level.
         game->SetEnabled(false);
+        // One hit point to start from, whatever the shipped game gives: the scenes here
+        // count health from it.
+        game->startHPMonster = 1;
     }
     void TearDown() override {
         Time::SetTimeScale(1.f);

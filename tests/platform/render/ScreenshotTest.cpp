@@ -126,7 +126,7 @@ TEST_F(ScreenshotTest, LevelCornersShowTheRoomsBackgroundColour) {
     EXPECT_TRUE(Near(background, At(kWidth - 2, kHeight - 2), 1)) << "upper-right corner";
     // The room itself is drawn over the middle of the view.
     EXPECT_FALSE(Near(background, At(kWidth / 2.f, kHeight / 2.f), 10)) << "the room is not drawn";
-    EXPECT_LT(renderer->stats().drawCalls, 20) << "a small room draws in a handful of calls";
+    EXPECT_LT(renderer->stats().drawCalls, 40) << "a small room and its screen draw in a few dozen calls";
 }
 
 struct ColourCase {
@@ -332,7 +332,9 @@ TEST_F(ScreenshotTest, LevelOfFiftyEnemiesDrawsInFewCalls) {
     EXPECT_GE(stats.meshRenderers + stats.culled, 150) << "every enemy's parts, the walls and the floor";
     EXPECT_GT(stats.meshRenderers, 50) << "what the camera sees is drawn";
     EXPECT_LT(stats.drawCalls, 150);
-    EXPECT_LE(stats.drawCalls, 10);
+    // The room's parts in a handful of instanced calls, the screen's pictures and captions
+    // in a few more.
+    EXPECT_LE(stats.drawCalls, 30);
 }
 
 struct ImageCase {
@@ -542,7 +544,8 @@ TEST_F(ScreenshotRunTest, ScreenshotOfTheFirstLevelIsWrittenAtItsSize) {
     for (size_t i = 0; i < rgba.size(); i += 4)
         colours.insert((std::uint32_t{rgba[i]} << 16) | (std::uint32_t{rgba[i + 1]} << 8) | rgba[i + 2]);
     EXPECT_GT(colours.size(), 20u) << "a lit room, not a cleared screen";
-    EXPECT_NE(colours.count(0), 1u) << "the corner clears to the room's background, not black";
+    const std::uint32_t corner = (std::uint32_t{rgba[0]} << 16) | (std::uint32_t{rgba[1]} << 8) | rgba[2];
+    EXPECT_NE(corner, 0u) << "the corner clears to the room's background, not black";
 }
 
 TEST_F(ScreenshotRunTest, SameSeedDrawsTheSameFrameAndTheWindowedGameRuns) {
