@@ -1,5 +1,6 @@
 #include "content/LevelBuilder.h"
 
+#include "abilities/AbilityHud.h"
 #include "abilities/AbilityManager.h"
 #include "ads/AppLovinMaxBehaviour.h"
 #include "content/GameConfig.h"
@@ -466,6 +467,11 @@ void BuildLevel(const LevelDef& def, const GameConfig* config) {
     joystick->rb = body;
     joystick->animator = animator;
     joystick->transformUnit = model;
+    // The in-level ability controls, the ball and the range ring; the ball glows in each monster's colour.
+    std::vector<Color> ballColours;
+    if (config)
+        for (const MonsterDef& m : config->monsters) ballColours.push_back(m.color);
+    const AbilityHud::Parts abilityHud = AbilityHud::Build(freeArea->transform(), *player, ballColours, room);
 
     // The camera rig follows the monster from above and behind.
     GameObject* rig = GameObject::Create("CameraRig");
@@ -481,6 +487,7 @@ void BuildLevel(const LevelDef& def, const GameConfig* config) {
     // The ability draw comes later; the scene lets the level start at once.
     auto* abilities = GameObject::Create("AbilityManager")->AddComponent<AbilityManager>();
     abilities->ActivateAbility();
+    abilities->abilityControll = abilityHud.controll;
 }
 
 void BuildLevelScene(const std::string& levelName, const GameConfig* config) {
