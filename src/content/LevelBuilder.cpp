@@ -55,6 +55,9 @@ GameObject* Block(const char* name, const char* tag, const Vector3& center, cons
                   const MaterialPtr& look, Transform* parent) {
     GameObject* go = GameObject::Create(name, parent);
     go->tag = tag;
+    // Floors and pit bottoms are all that a dead enemy's ghost still lies on.
+    if (std::string_view(tag) == "Floor" || std::string_view(tag) == "Under")
+        go->layer = LevelPrefabs::FloorLayer;
     go->transform().SetPosition(center);
     go->transform().SetLocalScale(size);
     // Colliders and navigation sources are in local space: a unit box scaled to size.
@@ -422,6 +425,7 @@ void BuildLevel(const LevelDef& def, const GameConfig* config) {
     GameObject* abyss =
         Block("Abyss", "Untagged", Vector3(0.f, -20.f, 0.f), Vector3(1000.f, 10.f, 1000.f), nullptr, root);
     abyss->AddComponent<PitFloor>();
+    abyss->layer = LevelPrefabs::FloorLayer;
     // Every pool of the level shares the water material the colour set tints.
     std::vector<GameObject*> pools = GameObject::FindGameObjectsWithTag("Water");
     if (!pools.empty()) {
