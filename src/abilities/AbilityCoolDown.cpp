@@ -37,8 +37,10 @@ void AbilityCoolDown::Update() {
     if (textTimer) textTimer->gameObject().SetActive(false);
     RoomControll* room = Room();
     isDistance = room && room->GetEnemy() != nullptr;
-    SetInteractable(isDistance);
-    SetFill(isDistance ? 0.f : 1.f);
+    // A dead monster throws nothing: while play is over (until a revive) the button rests.
+    const bool usable = isDistance && !room->isGameOver;
+    SetInteractable(usable);
+    SetFill(usable ? 0.f : 1.f);
 }
 
 void AbilityCoolDown::Activate() {

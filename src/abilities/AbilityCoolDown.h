@@ -1,6 +1,6 @@
 // What the Shoot and Throw buttons share: a button that works only while an opponent is
-// within range of the monster, and a cool-down after each use shown as a dark radial fill
-// over the button and the seconds left.
+// within range of the monster (and the monster is in play), and a cool-down after each use
+// shown as a dark radial fill over the button and the seconds left.
 #pragma once
 
 #include <string>

@@ -294,6 +294,26 @@ TEST_F(InLevelAbilityTest, AfterTheRoomIsWonNeitherButtonIsVisible) {
     EXPECT_FALSE(ShootButton().gameObject().activeSelf()) << "an icon landing after the win changes nothing";
 }
 
+TEST_F(InLevelAbilityTest, ButtonsRestWhileTheMonsterIsDeadAndWorkAgainAfterARevive) {
+    Opponent(kStart + Vector3(0.f, 0.f, 5.f));
+    Take(Ability::Special::Shoot);
+    Take(Ability::Special::Throw);
+    Frame();
+    Frame();
+    ASSERT_TRUE(ShootButton().IsInteractable());
+    player->Hit(100, "Boss");
+    ASSERT_TRUE(room->isGameOver);
+    Frame();
+    EXPECT_FALSE(ShootButton().IsInteractable());
+    EXPECT_FALSE(ThrowButton().IsInteractable());
+    EXPECT_FALSE(ThrowButton().Press());
+    EXPECT_FALSE(player->isThrow);
+    room->Revive();
+    Frame();
+    EXPECT_TRUE(ShootButton().IsInteractable());
+    EXPECT_TRUE(ThrowButton().IsInteractable());
+}
+
 // ------------------------------------------------------------------------- Throw
 
 TEST_F(InLevelAbilityTest, ThrowDashesAtThirtyUnitsASecondAndStopsWithinOneOfTheTarget) {
