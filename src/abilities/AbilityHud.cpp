@@ -1,8 +1,10 @@
 #include "abilities/AbilityHud.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "abilities/AbilityBall.h"
 #include "abilities/AbilityControll.h"
@@ -38,13 +40,13 @@ public:
     Ref<Player> monster;
 
     void LateUpdate() override {
-        std::vector<RectTransform*> shown;
+        shown_.clear();
         for (Transform* child : transform().children())
-            if (child->gameObject().activeSelf()) shown.push_back(RectTransform::Of(child->gameObject()));
-        const float width = static_cast<float>(shown.size()) * BadgeSize +
-                            static_cast<float>(shown.empty() ? 0 : shown.size() - 1) * kBadgeGap;
+            if (child->gameObject().activeSelf()) shown_.push_back(RectTransform::Of(child->gameObject()));
+        const float width = static_cast<float>(shown_.size()) * BadgeSize +
+                            static_cast<float>(shown_.empty() ? 0 : shown_.size() - 1) * kBadgeGap;
         float x = -width * 0.5f + BadgeSize * 0.5f;
-        for (RectTransform* badge : shown) {
+        for (RectTransform* badge : shown_) {
             badge->SetAnchoredPosition({x, BadgeSize * 0.5f});
             x += BadgeSize + kBadgeGap;
         }
@@ -55,6 +57,10 @@ public:
         const float scale = transform().lossyScale().y;
         transform().SetPosition({at.x, at.y + kBadgeLift * scale, 0.f});
     }
+
+private:
+    // Kept between frames, so laying out the row allocates nothing.
+    std::vector<RectTransform*> shown_;
 };
 
 // The round picture of the buttons and badges.
