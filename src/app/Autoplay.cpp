@@ -6,7 +6,10 @@
 #include <deque>
 #include <optional>
 
+#include "abilities/AbilityControll.h"
+#include "abilities/AbilityCoolDown.h"
 #include "content/LevelBuilder.h"
+#include "contracts/ActivAbility.h"
 #include "contracts/IEnemy.h"
 #include "core/GameData.h"
 #include "enemies/BarrelNukeTNT.h"
@@ -14,6 +17,7 @@
 #include "level/PlayerJoystick.h"
 #include "level/RoomControll.h"
 #include "platform/storage/Settings.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/FloatingJoystick.h"
 
 void AutoplaySystem::Begin(int levels, std::vector<std::string> levelScenes) {
@@ -198,9 +202,17 @@ void AutoplaySystem::Steer() {
     }
     std::vector<Vector3>& tnt = tntPositions_;
     tnt.clear();
+    tntRadii_.clear();
     for (const Ref<BarrelNukeTNT>& b : tnt_)
-        if (b && !b->isDestroy && b->gameObject().activeInHierarchy())
+        if (b && !b->isDestroy && b->gameObject().activeInHierarchy()) {
             tnt.push_back(b->transform().position());
+            tntRadii_.push_back(b->radiusDamage);
+        }
+    // A dash carries the monster by itself; a held stick would only pull against it.
+    if (player->isThrow || UseAbilities(me)) {
+        joystick->variableJoystick->ClearDeflection();
+        return;
+    }
     Vector3 goal = me;
     bool haveGoal = false;
     float best = 1e30f;
@@ -256,6 +268,82 @@ void AutoplaySystem::Steer() {
     Vector2 d(aim.x - me.x, aim.z - me.z);
     float len = VecMath::Magnitude(d);
     joystick->variableJoystick->SetDeflection(len > 1e-4f ? d / len : Vector2(0.f, 1.f));
+}
+
+namespace {
+
+// The button of an ability control when it is shown and can be tapped now.
+Button* Ready(const Ref<GameObject>& control) {
+    if (!control || !control->activeInHierarchy()) return nullptr;
+    auto* coolDown = control->GetComponent<AbilityCoolDown>();
+    if (!coolDown || !coolDown->button || !coolDown->button->IsInteractable()) return nullptr;
+    return coolDown->button.get();
+}
+
+float DistanceToSegment(const Vector3& p, const Vector3& a, const Vector3& b) {
+    const Vector2 p2(p.x, p.z), a2(a.x, a.z), b2(b.x, b.z);
+    const Vector2 ab = b2 - a2;
+    const float length2 = ab.x * ab.x + ab.y * ab.y;
+    const float t =
+        length2 > 0.f ? std::clamp(((p2.x - a2.x) * ab.x + (p2.y - a2.y) * ab.y) / length2, 0.f, 1.f) : 0.f;
+    return VecMath::Distance(p2, a2 + ab * t);
+}
+
+}  // namespace
+
+bool AutoplaySystem::ClearOfTnt(const Vector3& from, const Vector3& at, float margin, bool landing) const {
+    for (size_t i = 0; i < tntPositions_.size(); ++i) {
+        const Vector3& t = tntPositions_[i];
+        if (landing && VecMath::Distance(Vector2(t.x, t.z), Vector2(at.x, at.z)) < tntRadii_[i] + 1.f)
+            return false;
+        if (DistanceToSegment(t, from, at) < margin) return false;
+    }
+    return true;
+}
+
+bool AutoplaySystem::DashPathClear(const Vector3& from, const Vector3& at) const {
+    const float length = VecMath::Distance(Vector2(from.x, from.z), Vector2(at.x, at.z));
+    const int samples = 1 + static_cast<int>(length / 0.25f);
+    for (int i = 0; i <= samples; ++i) {
+        const Vector3 p = VecMath::Lerp(from, at, static_cast<float>(i) / static_cast<float>(samples));
+        int r, c;
+        content::CellAt(def_, p, r, c);
+        switch (def_.At(r, c)) {
+            case content::Cell::Floor:
+            case content::Cell::NavPoint:
+            case content::Cell::Player:
+            case content::Cell::Enemy:
+            case content::Cell::FatEnemy:
+            case content::Cell::Heart:
+            case content::Cell::Hole:
+                break;
+            default:
+                return false;
+        }
+    }
+    return true;
+}
+
+bool AutoplaySystem::UseAbilities(const Vector3& me) {
+    GameData& gd = *GameData::ins;
+    auto* controll = gd.ability ? dynamic_cast<AbilityControll*>(gd.ability->abilityControll.get()) : nullptr;
+    RoomControll* room = gd.roomControll.get();
+    if (!controll || !room) return false;
+    // The buttons work only with an opponent in range; the shot and the dash go to the nearest one.
+    Transform* target = room->GetEnemy();
+    if (!target) return false;
+    const Vector3 at = target->position();
+    // The ball goes off on the first thing it touches, a barrel included.
+    if (Button* shoot = Ready(controll->buttonBall); shoot && ClearOfTnt(me, at, 1.f, false)) {
+        shoot->Press();
+        return false;
+    }
+    if (Button* dash = Ready(controll->buttonThrow);
+        dash && ClearOfTnt(me, at, 1.5f, true) && DashPathClear(me, at)) {
+        dash->Press();
+        return gd.player && gd.player->isThrow;
+    }
+    return false;
 }
 
 std::string AutoplaySystem::Report() const {

@@ -1,6 +1,7 @@
 // The headless autoplay bot: plays levels in the game's own flow through the joystick
-// only (steering along the level grid to the nearest opponent, around water and holes),
-// continues from the win panel, retries from the fail panel, and reports each level.
+// (steering along the level grid to the nearest opponent, around water and holes) and the
+// Shoot and Throw buttons when the level has them, continues from the win panel, retries
+// from the fail panel, and reports each level.
 #pragma once
 
 #include <string>
@@ -44,6 +45,15 @@ private:
     void Finish(const std::string& outcome);
     bool NearTnt(int row, int col) const;
     bool NextStepToward(int fromRow, int fromCol, int toRow, int toCol, int& row, int& col) const;
+    // Taps Shoot or Throw, as a player would, when the button works and the shot is safe; true
+    // when the monster dashes and the stick should let go.
+    bool UseAbilities(const Vector3& me);
+    // No live TNT barrel lies within `margin` of the way from `from` to `at`, and, with
+    // `landing`, none could blast `at`.
+    bool ClearOfTnt(const Vector3& from, const Vector3& at, float margin, bool landing) const;
+    // A straight dash from `from` to `at` crosses only open floor (holes are safe while dashing;
+    // water, walls, boxes and barrels are not).
+    bool DashPathClear(const Vector3& from, const Vector3& at) const;
 
     int target_ = 0;
     int wins_ = 0;
@@ -70,5 +80,6 @@ private:
     bool tntScanned_ = false;
     std::vector<Ref<BarrelNukeTNT>> tnt_;
     std::vector<Vector3> tntPositions_;
+    std::vector<float> tntRadii_;
     double jiggleUntil_ = 0.0;
 };

@@ -1,5 +1,6 @@
 #include "content/LevelBuilder.h"
 
+#include "abilities/AbilityHud.h"
 #include "abilities/AbilityManager.h"
 #include "ads/AppLovinMaxBehaviour.h"
 #include "content/GameConfig.h"
@@ -55,6 +56,9 @@ GameObject* Block(const char* name, const char* tag, const Vector3& center, cons
                   const MaterialPtr& look, Transform* parent) {
     GameObject* go = GameObject::Create(name, parent);
     go->tag = tag;
+    // Floors and pit bottoms are all that a dead enemy's ghost still lies on.
+    if (std::string_view(tag) == "Floor" || std::string_view(tag) == "Under")
+        go->layer = LevelPrefabs::FloorLayer;
     go->transform().SetPosition(center);
     go->transform().SetLocalScale(size);
     // Colliders and navigation sources are in local space: a unit box scaled to size.
@@ -423,6 +427,7 @@ void BuildLevel(const LevelDef& def, const GameConfig* config) {
     GameObject* abyss =
         Block("Abyss", "Untagged", Vector3(0.f, -20.f, 0.f), Vector3(1000.f, 10.f, 1000.f), nullptr, root);
     abyss->AddComponent<PitFloor>();
+    abyss->layer = LevelPrefabs::FloorLayer;
     // Every pool of the level shares the water material the colour set tints.
     std::vector<GameObject*> pools = GameObject::FindGameObjectsWithTag("Water");
     if (!pools.empty()) {
@@ -468,6 +473,11 @@ void BuildLevel(const LevelDef& def, const GameConfig* config) {
     joystick->rb = body;
     joystick->animator = animator;
     joystick->transformUnit = model;
+    // The in-level ability controls, the ball and the range ring; the ball glows in each monster's colour.
+    std::vector<Color> ballColours;
+    if (config)
+        for (const MonsterDef& m : config->monsters) ballColours.push_back(m.color);
+    const AbilityHud::Parts abilityHud = AbilityHud::Build(freeArea->transform(), *player, ballColours, room);
 
     // The camera rig follows the monster from above and behind.
     GameObject* rig = GameObject::Create("CameraRig");
@@ -483,6 +493,7 @@ void BuildLevel(const LevelDef& def, const GameConfig* config) {
     // The ability draw comes later; the scene lets the level start at once.
     auto* abilities = GameObject::Create("AbilityManager")->AddComponent<AbilityManager>();
     abilities->ActivateAbility();
+    abilities->abilityControll = abilityHud.controll;
 }
 
 void BuildLevelScene(const std::string& levelName, const GameConfig* config) {

@@ -144,14 +144,31 @@ Rigidbody* RagdollPart(GameObject* part, float mass) {
 
 }  // namespace
 
-void DefineLayers() {
-    if (LayerMask::NameToLayer(Ghost::GhostLayerName) >= 0) return;
-    if (!LayerMask::LayerToName(GhostLayer).empty()) {
-        Debug::LogError("LevelPrefabs: layer " + std::to_string(GhostLayer) + " is taken by \"" +
-                        LayerMask::LayerToName(GhostLayer) + "\"; no ghost layer defined");
-        return;
+namespace {
+
+// The layer named `name`, naming `preferred` when no layer has that name yet; -1 when
+// `preferred` is taken by another name.
+int NamedLayer(const char* name, int preferred) {
+    const int existing = LayerMask::NameToLayer(name);
+    if (existing >= 0) return existing;
+    if (!LayerMask::LayerToName(preferred).empty()) {
+        Debug::LogError("LevelPrefabs: layer " + std::to_string(preferred) + " is taken by \"" +
+                        LayerMask::LayerToName(preferred) + "\"; no \"" + name + "\" layer defined");
+        return -1;
     }
-    LayerMask::SetLayerName(GhostLayer, Ghost::GhostLayerName);
+    LayerMask::SetLayerName(preferred, name);
+    return preferred;
+}
+
+}  // namespace
+
+void DefineLayers() {
+    const int ghost = NamedLayer(Ghost::GhostLayerName, GhostLayer);
+    const int floor = NamedLayer(FloorLayerName, FloorLayer);
+    if (ghost < 0) return;
+    // The rule belongs to each engine's physics world, so it is set for every level built.
+    for (int layer = 0; layer < PhysicsWorld::kLayerCount; ++layer)
+        Physics::IgnoreLayerCollision(ghost, layer, layer != floor);
 }
 
 Prefab Coin() {

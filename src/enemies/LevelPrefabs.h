@@ -8,9 +8,14 @@
 
 namespace LevelPrefabs {
 
-// The physics layer dead bodies move to.
+// The physics layer dead bodies move to, and the one of the level's floors (the room's
+// tiles and the bottoms of pits), the only thing a ghost still lies on.
 inline constexpr int GhostLayer = 9;
-// Names the ghost layer unless the project already has one by that name.
+inline constexpr int FloorLayer = 8;
+inline constexpr const char* FloorLayerName = "floor";
+// Names the ghost and floor layers unless the project already has them by those names,
+// and sets the current physics world's rule: a ghost touches the floor and nothing else,
+// so a dead body can no longer hurt, push or set off anything.
 void DefineLayers();
 
 // One coin with a light body that a burst can throw; it homes in on the monster.
@@ -30,7 +35,7 @@ Prefab TNTBarrel(float radiusDamage = 20.f);
 Prefab Heart();
 // A walk-through box that sets off confetti.
 Prefab ConfettiBox();
-// The exit block: a trigger of `size` that ends the room for whatever enters it.
+// The exit block: a trigger of `size` that ends the room when the monster enters it.
 Prefab ExitBlock(const Vector3& size = Vector3(4.f, 3.f, 1.f));
 // A navigation point tagged "PointWay".
 Prefab NavigationPoint();

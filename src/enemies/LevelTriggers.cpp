@@ -10,7 +10,10 @@ void ConfityBox::OnTriggerEnter(Collider& other) {
     gameObject().SetActive(false);
 }
 
-void Openblock::OnTriggerEnter(Collider& /*other*/) {
+void Openblock::OnTriggerEnter(Collider& other) {
+    // Only the monster leaves the room through it: a coin, a ball or a thrown body crossing
+    // the exit must not win the level.
+    if (!other.CompareTag("Player")) return;
     RoomControll* room = roomControll ? roomControll.get() : nullptr;
     if (!room && GameData::ins) room = GameData::ins->roomControll.get();
     if (room)

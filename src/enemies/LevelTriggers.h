@@ -1,5 +1,5 @@
 // Trigger volumes of a level: the confetti box the monster walks through, and the exit
-// block that ends the room for whatever crosses it.
+// block that ends the room when the monster crosses it.
 #pragma once
 
 #include "platform/core/Core.h"

@@ -53,6 +53,8 @@ protected:
         BuildScope scope;
         GameObject* floor = GameObject::Create("Floor");
         floor->tag = "Floor";
+        // On the floor layer, as the level's floors are: the one thing a ghost lies on.
+        floor->layer = LevelPrefabs::FloorLayer;
         floor->transform().SetPosition({0.f, kFloorY - 0.5f, 0.f});
         floor->AddComponent<BoxCollider>()->size = Vector3(halfSize * 2.f, 1.f, halfSize * 2.f);
         auto* walkable = floor->AddComponent<NavMeshSource>();

@@ -269,6 +269,54 @@ INSTANTIATE_TEST_SUITE_P(Killers, EnemyDeathTest,
                          ::testing::Values(DeathCase{true, "Player"}, DeathCase{false, "Player"},
                                            DeathCase{false, "TNT"}));
 
+// A dead body hurts the living it falls on only until it turns into a ghost; the ghost
+// then lies on the floor and touches nothing else.
+struct GhostDropCase {
+    const char* label;
+    bool ghost;
+    int32_t lost;
+};
+inline std::ostream& operator<<(std::ostream& os, const GhostDropCase& c) {
+    return os << c.label;
+}
+
+class GhostDropTest : public EnemyTest, public ::testing::WithParamInterface<GhostDropCase> {};
+
+TEST_P(GhostDropTest, BodyDroppedOnALiveEnemyHurtsItOnlyBeforeItIsAGhost) {
+    const GhostDropCase c = GetParam();
+    MakeLevel();
+    MakeMonster({-10.f, 0.f, -10.f});
+    Enemy* dead = MakeEnemy({0.f, 0.f, 0.f});
+    Enemy* alive = MakeEnemy({6.f, 0.f, 0.f}, true);
+    Begin();
+    const int32_t health = alive->GetHealth();
+    Rigidbody* hips = dead->ragdollControll->TargetRigidbody();
+    dead->Damege(dead->GetHealth(), false, DamageSource::Player);
+    if (c.ghost) {
+        Run(Ghost::LayerDelay + 0.2);
+        ASSERT_EQ(hips->gameObject().layer, LayerMask::NameToLayer(Ghost::GhostLayerName));
+    }
+    // Thrown down through the living enemy from above its head.
+    const Vector3 over = alive->transform().position() + Vector3(0.f, 3.2f, 0.f);
+    hips->transform().SetPosition(over);
+    hips->SetVelocity({0.f, -8.f, 0.f});
+    Run(1.0);
+    EXPECT_EQ(alive->GetHealth(), health - c.lost);
+    EXPECT_TRUE(alive->gameObject().activeSelf());
+    if (c.ghost) {
+        const float y = hips->position().y;
+        EXPECT_GT(y, kFloorY) << "the ghost still lies on the floor";
+        EXPECT_LT(y, kFloorY + 1.f) << "and has fallen through the enemy to it";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Drops, GhostDropTest,
+                         ::testing::Values(GhostDropCase{"fresh body", false, 1},
+                                           GhostDropCase{"ghost", true, 0}),
+                         [](const ::testing::TestParamInfo<GhostDropCase>& info) {
+                             return info.param.ghost ? std::string("Ghost") : std::string("FreshBody");
+                         });
+
 TEST_F(EnemyTest, LastEnemyDeathEndsTheRoom) {
     MakeLevel();
     MakeMonster({-4.f, 0.f, 0.f});

@@ -441,7 +441,9 @@ TEST_F(ItemsTest, ConfettiBoxGoesOffWhenTheMonsterWalksIn) {
     EXPECT_TRUE(confity->confity->activeSelf());
 }
 
-TEST_F(ItemsTest, ExitBlockEndsTheRoomForWhateverCrossesIt) {
+// Whatever else crosses the exit (a coin from a burst box, a thrown body, a loose ball) the
+// room goes on; the monster stepping in ends it.
+TEST_F(ItemsTest, ExitBlockEndsTheRoomOnlyForTheMonster) {
     MakeLevel();
     MakeMonster({0.f, 0.f, -10.f});
     MakeEnemy({10.f, 0.f, 10.f});
@@ -449,7 +451,18 @@ TEST_F(ItemsTest, ExitBlockEndsTheRoomForWhateverCrossesIt) {
     Begin();
     Run(0.3);
     ASSERT_FALSE(room->isWinOver);
-    DropBall("Untagged", {0.f, kFloorY + 1.f, 5.f});
+    {
+        BuildScope scope;
+        GameObject* coin = Instantiate(LevelPrefabs::Coin(), Vector3(0.f, kFloorY + 1.f, 4.f));
+        coin->GetComponent<Rigidbody>()->SetVelocity({0.f, 0.f, 4.f});
+    }
+    DropBall("Untagged", {-1.f, kFloorY + 1.f, 5.f});
+    DropBall("ragdoll", {1.f, kFloorY + 1.f, 5.f});
+    Run(0.5);
+    EXPECT_FALSE(room->isWinOver) << "a coin, a ball or a body crossing the exit does not end the room";
+    EXPECT_TRUE(exit->activeSelf());
+
+    monster->transform().SetPosition({0.f, kFloorY, 5.f});
     Run(0.2);
     EXPECT_TRUE(room->isWinOver);
     EXPECT_FALSE(exit->activeSelf());
