@@ -166,6 +166,16 @@ RectTransform* Inset(const char* name, Transform& parent, Vector2 min, Vector2 m
     return rt;
 }
 
+// Across the parent between `left` from its left edge and `right` from its right, `height` tall
+// and centred `y` above its middle: it widens and narrows with the parent.
+RectTransform* Across(const char* name, Transform& parent, float left, float right, float y, float height) {
+    RectTransform* rt = Element(name, parent);
+    rt->SetAnchors({0.f, 0.5f}, {1.f, 0.5f});
+    rt->SetOffsetMin({left, y - height * 0.5f});
+    rt->SetOffsetMax({-right, y + height * 0.5f});
+    return rt;
+}
+
 Image* Paint(RectTransform* rt, Color color, SpriteRef sprite = nullptr, bool takesTaps = false) {
     auto* image = rt->gameObject().AddComponent<Image>();
     image->color = color;
@@ -215,6 +225,10 @@ constexpr Color kGold = Color::Hex(0xFFC531);
 constexpr Color kGoldRim = Color::Hex(0xE09B00);
 constexpr Color kGoldInk = Color::Hex(0x6B4100);
 constexpr Color kAlert = Color::Hex(0xFF3B4E);
+
+// The purchase at a row's right end, and the room the name and caption leave it.
+constexpr float kBuyWidth = 300.f;
+constexpr float kBuyMargin = 24.f;
 
 struct RowStyle {
     const char* name;
@@ -308,14 +322,15 @@ RowParts BuildRow(Transform& panel, int index, const RowStyle& style) {
     rec.level->outlineWidth = 2.f;
     rec.level->outlineColor = Color::Hex(0x000000, 0.35f);
 
-    // The name, what a level gives, and the level bar.
-    Text* title = Write(Placed("Title", c, {0.f, 0.5f}, {244.f, 46.f}, {420.f, 72.f}, {0.f, 0.5f}),
-                        style.title, 56, Color::White(), true, TextAnchor::MiddleLeft);
+    // The name, what a level gives, and the level bar, between the tile and the purchase.
+    constexpr float kTextLeft = 244.f, kTextRight = kBuyMargin + kBuyWidth + 16.f;
+    Text* title = Write(Across("Title", c, kTextLeft, kTextRight, 46.f, 72.f), style.title, 56,
+                        Color::White(), true, TextAnchor::MiddleLeft);
     title->outlineWidth = 2.f;
     title->outlineColor = Color::Hex(0x000000, 0.3f);
-    Write(Placed("Caption", c, {0.f, 0.5f}, {246.f, -8.f}, {420.f, 50.f}, {0.f, 0.5f}), style.caption, 36,
-          kCaption, false, TextAnchor::MiddleLeft);
-    RectTransform* bar = Placed("LevelBar", c, {0.f, 0.5f}, {246.f, -62.f}, {360.f, 30.f}, {0.f, 0.5f});
+    Write(Across("Caption", c, kTextLeft + 2.f, kTextRight, -8.f, 50.f), style.caption, 34, kCaption, false,
+          TextAnchor::MiddleLeft);
+    RectTransform* bar = Across("LevelBar", c, kTextLeft + 2.f, kTextRight + 10.f, -62.f, 30.f);
     Paint(bar, kBarBack, IconSprite(Icon::Pill));
     Image* fill = Paint(Inset("Fill", bar->transform(), Vector2(4.f), Vector2(4.f)), style.tile,
                         IconSprite(Icon::Pill));
@@ -327,12 +342,12 @@ RowParts BuildRow(Transform& panel, int index, const RowStyle& style) {
     barLevel->fill = fill;
 
     // The purchase: for coins, for a video, or the maximum reached.
-    RectTransform* buy = Placed("Buy", c, {1.f, 0.5f}, {-28.f, 4.f}, {330.f, 164.f}, {1.f, 0.5f});
+    RectTransform* buy = Placed("Buy", c, {1.f, 0.5f}, {-kBuyMargin, 4.f}, {kBuyWidth, 164.f}, {1.f, 0.5f});
     UpgradePanel::ChunkyButton coin =
         UpgradePanel::MakeChunkyButton("Coin", buy->transform(), kCoinFace, kCoinShade);
-    UpgradePanel::DrawCoin(*coin.face, {-92.f, 2.f}, 76.f);
+    UpgradePanel::DrawCoin(*coin.face, {-86.f, 2.f}, 72.f);
     rec.value =
-        Write(Placed("Value", *coin.face, {0.5f, 0.5f}, {34.f, 2.f}, {210.f, 90.f}), "0", 62, Color::White());
+        Write(Placed("Value", *coin.face, {0.5f, 0.5f}, {36.f, 2.f}, {190.f, 90.f}), "0", 62, Color::White());
     rec.value->outlineWidth = 3.f;
     rec.value->outlineColor = Color::Hex(0x0B5A22, 0.8f);
     rec.coin = coin.root;
@@ -341,11 +356,11 @@ RowParts BuildRow(Transform& panel, int index, const RowStyle& style) {
 
     UpgradePanel::ChunkyButton video =
         UpgradePanel::MakeChunkyButton("Video", buy->transform(), kVideoFace, kVideoShade);
-    RectTransform* play = Placed("PlayIcon", *video.face, {0.5f, 0.5f}, {-92.f, 2.f}, {82.f, 82.f});
+    RectTransform* play = Placed("PlayIcon", *video.face, {0.5f, 0.5f}, {-88.f, 2.f}, {76.f, 76.f});
     Paint(play, Color::White(), CircleSprite());
     Paint(Inset("Triangle", play->transform(), Vector2(18.f), Vector2(18.f)), kVideoFace,
           IconSprite(Icon::Play));
-    Text* free = Write(Placed("Free", *video.face, {0.5f, 0.5f}, {34.f, 2.f}, {210.f, 90.f}), "FREE", 56,
+    Text* free = Write(Placed("Free", *video.face, {0.5f, 0.5f}, {40.f, 2.f}, {190.f, 90.f}), "FREE", 54,
                        Color::White());
     free->outlineWidth = 3.f;
     free->outlineColor = Color::Hex(0x3A1C99, 0.8f);

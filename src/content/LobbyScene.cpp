@@ -86,13 +86,31 @@ void CoinCounter::Update() {
     if (text && shown() != before) text->text = std::to_string(shown());
 }
 
+// ---------------------------------------------------------------- the camera
+
+void LobbyCamera::LateUpdate() {
+    if (!camera || !above || !below || Screen::height <= 0) return;
+    const float screenHeight = static_cast<float>(Screen::height);
+    // The gap in the viewport, 0 at the screen's foot and 1 at its top; never less than a sliver.
+    const float bottom = Mathf::Clamp01(below->ScreenRect().yMax() / screenHeight);
+    const float top = std::max(Mathf::Clamp01(above->ScreenRect().y / screenHeight), bottom + 0.1f);
+    const float tanHalf = std::tan(camera->fieldOfView * 0.5f * Mathf::Deg2Rad);
+    const float distance = std::clamp(subjectHeight / (2.f * tanHalf * fill * (top - bottom)), 6.f, 40.f);
+    const float up = elevation * Mathf::Deg2Rad;
+    Transform& t = camera->transform();
+    t.SetPosition(focus + Vector3(0.f, std::sin(up), std::cos(up)) * distance);
+    // Looking at the monster puts it mid-screen; pitching down by this much lifts it to the gap.
+    const float lift = std::atan(((top + bottom) - 1.f) * tanHalf) * Mathf::Rad2Deg;
+    t.SetRotation(QuatMath::LookRotation(focus - t.position()) * QuatMath::AngleAxis(lift, Vec3::right));
+}
+
 // ---------------------------------------------------------------- the scene
 
 namespace content {
 
 namespace {
 
-constexpr Color kSky = Color::Hex(0x2A3D78);
+constexpr Color kSkyTop = Color::Hex(0x3A55B0);
 constexpr Color kPill = Color::Hex(0x15203A, 0.82f);
 constexpr Color kPlayFace = Color::Hex(0xFFB321);
 constexpr Color kPlayShade = Color::Hex(0xD0760A);
@@ -154,16 +172,17 @@ std::string Upper(std::string s) {
     return s;
 }
 
-// A sky from a pale horizon up to a deep blue, on a wall far behind the stage (it spans what
-// the camera sees above the ground at that distance).
+// A sky from a pale horizon up to a deep blue, on a wall far behind the stage; the camera's
+// background goes on in the blue above it.
 void BuildSky(Transform* root) {
     constexpr int kRows = 64;
     TextureHandle texture = Texture2D::Create("LobbySky", 2, kRows);
     TexturePixels* px = Texture2D::PixelsOf(texture);
-    const Color horizon = Color::Hex(0xB4DBFF), zenith = Color::Hex(0x3A55B0);
+    const Color horizon = Color::Hex(0xB4DBFF);
     for (int y = 0; y < kRows; ++y) {
-        const float t = static_cast<float>(y) / (kRows - 1);
-        const Color c = Color::Lerp(horizon, zenith, t);
+        // The ground's far edge meets the wall a sixth of the way up; the sky deepens above it.
+        const float t = Mathf::Clamp01((static_cast<float>(y) / (kRows - 1) - 0.15f) / 0.45f);
+        const Color c = Color::Lerp(horizon, kSkyTop, t);
         for (int x = 0; x < 2; ++x) px->SetPixel(x, y, c);
     }
     ++px->version;
@@ -171,7 +190,7 @@ void BuildSky(Transform* root) {
     sky->shader = "Unlit";
     sky->SetColor("_BaseColor", Color::White());
     sky->SetMainTexture(texture);
-    Prop("Sky", root, Mesh::Cube(), sky, {0.f, 4.f, -40.f}, {120.f, 16.f, 0.1f});
+    Prop("Sky", root, Mesh::Cube(), sky, {0.f, 20.f, -40.f}, {160.f, 60.f, 0.1f});
 }
 
 // The stage: a round pedestal on a plain under an open sky, rocks and crystals around.
@@ -229,13 +248,13 @@ Animator* BuildMonster(Transform* root, const GameConfig* config, ParticleSystem
     return animator;
 }
 
-void BuildCamera() {
+Camera* BuildCamera() {
     GameObject* camObj = GameObject::Create("Main Camera");
     camObj->tag = "MainCamera";
-    camObj->transform().SetPosition({0.f, 3.2f, 10.5f});
+    camObj->transform().SetPosition({0.f, 4.8f, 11.8f});
     camObj->transform().LookAt(Vector3(0.f, -1.2f, 0.f));
     auto* camera = camObj->AddComponent<Camera>();
-    camera->backgroundColor = kSky;
+    camera->backgroundColor = kSkyTop;
     camera->fieldOfView = 55.f;
     // The interface's particles are pictures on the canvas, not sprites in the scene.
     camera->cullingMask = ~(1 << UpgradePanel::InterfaceLayer);
@@ -246,6 +265,7 @@ void BuildCamera() {
     auto* light = lightObj->AddComponent<Light>();
     light->color = Color::Hex(0xFFF4E0);
     light->intensity = 1.1f;
+    return camera;
 }
 
 // A dark pill at a top corner of the screen.
@@ -263,7 +283,7 @@ void BuildLobbyScene(const GameConfig* config) {
     BuildStage(&stage->transform());
     ParticleSystem* effectUnit = nullptr;
     Animator* unitAnimator = BuildMonster(&stage->transform(), config, effectUnit);
-    BuildCamera();
+    Camera* camera = BuildCamera();
 
     GameObject* canvasObj = GameObject::Create("Canvas");
     canvasObj->AddComponent<Canvas>();
@@ -294,7 +314,11 @@ void BuildLobbyScene(const GameConfig* config) {
     name->outlineWidth = 6.f;
 
     // The upgrades, then the way on.
-    RectTransform* panelArea = Placed("PowerUp", ui, {0.5f, 0.f}, {0.f, 330.f}, {1000.f, 780.f}, {0.5f, 0.f});
+    // As wide as the screen allows, less a margin: tall phones are narrower in canvas units.
+    RectTransform* panelArea = Element("PowerUp", ui);
+    panelArea->SetAnchors({0.f, 0.f}, {1.f, 0.f});
+    panelArea->SetOffsetMin({32.f, 330.f});
+    panelArea->SetOffsetMax({-32.f, 330.f + 780.f});
     UpgradePanel::View panel = UpgradePanel::Build(panelArea->transform());
     panel.powerUp->effectUnit = effectUnit;
 
@@ -305,6 +329,11 @@ void BuildLobbyScene(const GameConfig* config) {
     Text* caption = Write(Stretched("Caption", *play.face), "PLAY", 100, Color::White());
     caption->outlineWidth = 5.f;
     caption->outlineColor = Color::Hex(0x8A4300);
+
+    auto* framing = camera->gameObject().AddComponent<LobbyCamera>();
+    framing->camera = camera;
+    framing->above = name->GetComponent<RectTransform>();
+    framing->below = panelArea;
 
     auto* menu = canvasObj->AddComponent<LobbyMenu>();
     menu->buttonPlay = play.button;

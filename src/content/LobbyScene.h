@@ -8,7 +8,9 @@
 class AnimateBoostBooton;
 class Animator;
 class Button;
+class Camera;
 class PowerUp;
+class RectTransform;
 class Text;
 
 namespace content {
@@ -60,4 +62,22 @@ private:
     double from_ = 0.0;
     int32_t target_ = 0;
     float elapsed_ = 0.f;
+};
+
+// Frames the monster in the gap the interface leaves for it (under its name, over the panel),
+// however tall the screen is and whether a banner takes the screen's foot or not.
+class LobbyCamera : public Component {
+public:
+    Ref<Camera> camera;
+    // What is framed: the monster on its pedestal, `subjectHeight` tall around `focus`.
+    Vector3 focus{0.f, 1.2f, 0.f};
+    float subjectHeight = 2.8f;
+    // The monster stands below `above`'s rectangle and over `below`'s.
+    Ref<RectTransform> above;
+    Ref<RectTransform> below;
+    // Degrees above the monster the camera looks from, and the share of the gap it fills.
+    float elevation = 17.f;
+    float fill = 0.78f;
+
+    void LateUpdate() override;
 };

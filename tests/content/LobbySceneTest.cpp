@@ -97,6 +97,31 @@ TEST_F(LobbySceneTest, AWonLevelLeadsToALobbyThatShowsTheMonsterItsUpgradesAndPl
     EXPECT_TRUE(Game().roomControll);
 }
 
+// The monster stands in the gap between its name and the panel on every shape of phone.
+TEST_F(LobbySceneTest, TheMonsterIsFramedBetweenItsNameAndThePanel) {
+    ASSERT_TRUE(BootInto(GameData::MainMenuScene));
+    Frame();
+    auto* framing = FindObjectOfType<LobbyCamera>();
+    ASSERT_NE(framing, nullptr);
+    const struct { int width, height; } screens[] = {{1080, 1920}, {1080, 2400}, {1536, 2048}, {540, 960}};
+    for (const auto& screen : screens) {
+        SCOPED_TRACE(std::to_string(screen.width) + " x " + std::to_string(screen.height));
+        Screen::SetSize(screen.width, screen.height);
+        Frame();
+        const float h = static_cast<float>(Screen::height);
+        const float nameFoot = framing->above->ScreenRect().y / h;
+        const float panelTop = framing->below->ScreenRect().yMax() / h;
+        Camera& camera = *framing->camera;
+        const Vector3 half(0.f, framing->subjectHeight * 0.5f, 0.f);
+        const float head = camera.WorldToViewportPoint(framing->focus + half).y;
+        const float feet = camera.WorldToViewportPoint(framing->focus - half).y;
+        EXPECT_LT(head, nameFoot);
+        EXPECT_GT(feet, panelTop);
+        EXPECT_GT(head - feet, 0.6f * (nameFoot - panelTop)) << "it fills most of the gap";
+    }
+    Screen::Reset();
+}
+
 TEST_F(LobbySceneTest, AnUpgradeBoughtInTheLobbyMakesTheMonsterStrongerInTheNextLevel) {
     settings.SetInt("Coins", 1000);
     ASSERT_TRUE(BootInto(GameData::MainMenuScene));
