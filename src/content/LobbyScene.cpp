@@ -309,7 +309,7 @@ void BuildLobbyScene(const GameConfig* config) {
     counter->pop = coinPop;
 
     // The monster's name over its head.
-    Text* name = Write(Placed("MonsterName", ui, {0.5f, 1.f}, {0.f, -250.f}, {1000.f, 140.f}),
+    Text* name = Write(Placed("MonsterName", ui, {0.5f, 1.f}, {0.f, -232.f}, {1000.f, 130.f}),
                        Upper(GameData::ins->NameSelectMonster()), 100, Color::White());
     name->outlineWidth = 6.f;
 
@@ -317,12 +317,12 @@ void BuildLobbyScene(const GameConfig* config) {
     // As wide as the screen allows, less a margin: tall phones are narrower in canvas units.
     RectTransform* panelArea = Element("PowerUp", ui);
     panelArea->SetAnchors({0.f, 0.f}, {1.f, 0.f});
-    panelArea->SetOffsetMin({32.f, 330.f});
-    panelArea->SetOffsetMax({-32.f, 330.f + 780.f});
+    panelArea->SetOffsetMin({32.f, 300.f});
+    panelArea->SetOffsetMax({-32.f, 300.f + 780.f});
     UpgradePanel::View panel = UpgradePanel::Build(panelArea->transform());
     panel.powerUp->effectUnit = effectUnit;
 
-    RectTransform* playArea = Placed("Play", ui, {0.5f, 0.f}, {0.f, 110.f}, {660.f, 190.f}, {0.5f, 0.f});
+    RectTransform* playArea = Placed("Play", ui, {0.5f, 0.f}, {0.f, 80.f}, {660.f, 190.f}, {0.5f, 0.f});
     playArea->gameObject().AddComponent<Pulse>()->amount = 0.035f;
     UpgradePanel::ChunkyButton play =
         UpgradePanel::MakeChunkyButton("ButtonPlay", playArea->transform(), kPlayFace, kPlayShade, 60.f);

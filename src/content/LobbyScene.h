@@ -69,9 +69,9 @@ private:
 class LobbyCamera : public Component {
 public:
     Ref<Camera> camera;
-    // What is framed: the monster on its pedestal, `subjectHeight` tall around `focus`.
-    Vector3 focus{0.f, 1.2f, 0.f};
-    float subjectHeight = 2.8f;
+    // What is framed: the monster, `subjectHeight` tall around `focus`, its pedestal at its feet.
+    Vector3 focus{0.f, 1.3f, 0.f};
+    float subjectHeight = 2.6f;
     // The monster stands below `above`'s rectangle and over `below`'s.
     Ref<RectTransform> above;
     Ref<RectTransform> below;
