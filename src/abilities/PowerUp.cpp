@@ -34,7 +34,8 @@ void PlayEffect(const Ref<ParticleSystem>& effect) {
 
 // ---------------------------------------------------------------- prices
 
-// The first two levels are cheaper; from the third on the price stays flat.
+// The first levels are cheaper (the first of damage and health, the first two of speed); from
+// the third on the price stays flat.
 int32_t PowerUp::ValueCoinsDamage(int32_t level) {
     return level <= 1 ? 500 : 1000;
 }

@@ -388,17 +388,17 @@ RowParts BuildRow(Transform& panel, int index, const RowStyle& style) {
     Write(Stretched("Mark", dot->transform()), "!", 40, Color::White());
     rec.indicator = &dot->gameObject();
 
-    // Sparkles out of the badge on an upgrade, drawn by the canvas.
-    RectTransform* burst = Placed("Effect", tile->transform(), {0.5f, 0.f}, {0.f, -6.f}, {10.f, 10.f});
+    // Sparkles out of the badge on an upgrade, drawn by the canvas over the rest of the card.
+    RectTransform* burst = Placed("Effect", c, {0.f, 0.5f}, {30.f + 92.f, 16.f - 92.f - 6.f}, {10.f, 10.f});
     burst->gameObject().layer = UpgradePanel::InterfaceLayer;
     auto* ps = burst->gameObject().AddComponent<ParticleSystem>();
     ps->playOnAwake = false;
     ps->loop = false;
     ps->duration = 0.6f;
     ps->startLifetime = 0.7f;
-    ps->startSpeed = 620.f;
-    ps->startSize = 30.f;
-    ps->gravityModifier = 110.f;
+    ps->startSpeed = 950.f;
+    ps->startSize = 46.f;
+    ps->gravityModifier = 150.f;
     ps->maxParticles = 24;
     ps->emission.rateOverTime = 0.f;
     ps->emission.bursts = {ParticleBurst{0.f, 22}};

@@ -122,14 +122,13 @@ TEST_F(LobbySceneTest, TheMonsterIsFramedBetweenItsNameAndThePanel) {
     Screen::Reset();
 }
 
-TEST_F(LobbySceneTest, AnUpgradeBoughtInTheLobbyMakesTheMonsterStrongerInTheNextLevel) {
+TEST_F(LobbySceneTest, UpgradesBoughtInTheLobbyMakeTheMonsterStrongerInTheNextLevel) {
     settings.SetInt("Coins", 1000);
     ASSERT_TRUE(BootInto(GameData::MainMenuScene));
     Frame();
     PowerUp* power = Menu()->powerUp.get();
-    ASSERT_TRUE(power->buttonDamageUps.coin->activeInHierarchy());
-    auto* damage = power->buttonDamageUps.coin->GetComponent<Button>();
-    ASSERT_TRUE(Tap(damage));
+    auto coinButton = [](ButtonPowerUp& row) { return row.coin->GetComponent<Button>(); };
+    ASSERT_TRUE(Tap(coinButton(power->buttonDamageUps)));
     EXPECT_EQ(Game().coins, 500);
 
     // The counter counts down to the new balance rather than jumping.
@@ -142,13 +141,23 @@ TEST_F(LobbySceneTest, AnUpgradeBoughtInTheLobbyMakesTheMonsterStrongerInTheNext
     EXPECT_EQ(counter->shown(), 500);
     EXPECT_EQ(TextOf("Count"), "500");
 
+    ASSERT_TRUE(Tap(coinButton(power->buttonHealthUps)));
+    Frame();
+    ASSERT_TRUE(Tap(coinButton(power->buttonSpeedUps)));
+    EXPECT_EQ(Game().coins, 150);
+
     ASSERT_TRUE(Tap(Menu()->buttonPlay.get()));
     ASSERT_TRUE(WaitFor("Level_2"));
     Frame();
     Player* player = Game().player.get();
     ASSERT_NE(player, nullptr);
     EXPECT_EQ(player->DamageHit(), 2) << "damage level 1 adds one to every hit";
+    EXPECT_EQ(player->Hp(), Game().startHPMonster + 1) << "health level 1 adds one hit point";
+    auto* joystick = player->GetComponent<PlayerJoystick>();
+    EXPECT_NEAR(joystick->CalculateSpeed(), joystick->speed * 1.01f, 1e-4f) << "speed level 1 adds 1 %";
     EXPECT_EQ(settings.GetInt("Player_DamageAlien"), 1);
+    EXPECT_EQ(settings.GetInt("Player_HealthAlien"), 1);
+    EXPECT_EQ(settings.GetInt("Player_SpeedAlien"), 1);
 }
 
 }  // namespace
