@@ -8,7 +8,9 @@
 
 #include "abilities/AbilityControll.h"
 #include "abilities/AbilityCoolDown.h"
+#include "abilities/PowerUp.h"
 #include "content/LevelBuilder.h"
+#include "content/LobbyScene.h"
 #include "contracts/ActivAbility.h"
 #include "contracts/IEnemy.h"
 #include "core/GameData.h"
@@ -19,12 +21,13 @@
 #include "platform/storage/Settings.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/FloatingJoystick.h"
+#include "platform/ui/UI.h"
 
 void AutoplaySystem::Begin(int levels, std::vector<std::string> levelScenes) {
     target_ = levels;
     levelScenes_ = std::move(levelScenes);
     finished_ = levels <= 0;
-    wins_ = attempts_ = coinsCounted_ = 0;
+    wins_ = attempts_ = coinsCounted_ = coinsSpent_ = upgradesBought_ = 0;
     startCoins_ = -1;
     results_.clear();
 }
@@ -86,14 +89,7 @@ void AutoplaySystem::Update(float) {
             finished_ = true;
             return;
         }
-        // In the lobby: press play after a moment, as a player would.
-        if (active == GameData::MainMenuScene) {
-            if (menuSince_ < 0.0) menuSince_ = Time::time();
-            if (Time::time() - menuSince_ > 0.5) {
-                menuSince_ = -1.0;
-                gd.LoadLevel();
-            }
-        }
+        if (active == GameData::MainMenuScene) InLobby();
         return;
     }
     if (!inLevel_ || active != scene_ || !gd.roomControll) {
@@ -140,6 +136,51 @@ void AutoplaySystem::Update(float) {
         }
         gd.ReloadLevel();
     }
+}
+
+// Where a finger would press the control: the middle of what it shows on screen.
+static bool TapControl(Selectable* control) {
+    if (!control || !control->IsInteractable()) return false;
+    UISystem::Get()->Layout();
+    const Vector2 at = control->GetComponent<RectTransform>()->ScreenRect().center();
+    UIEventSystem* events = UIEventSystem::Get();
+    events->PointerDown(at);
+    return events->PointerUp(at) == control;
+}
+
+// In the lobby, as a player would: look around for a moment, buy the first upgrade the coins
+// pay for (damage, then health, then speed), then press PLAY.
+void AutoplaySystem::InLobby() {
+    if (menuSince_ < 0.0) {
+        menuSince_ = Time::time();
+        shopped_ = false;
+    }
+    const double since = Time::time() - menuSince_;
+    LobbyMenu* lobby = FindObjectOfType<LobbyMenu>();
+    if (!lobby) {
+        // A lobby without its controls would hold the run for ever.
+        if (since < 2.0) return;
+        Debug::LogWarning("autoplay: the lobby has no play button; loading the next level directly");
+        menuSince_ = -1.0;
+        GameData::ins->LoadLevel();
+        return;
+    }
+    if (!shopped_ && since > 0.5) {
+        shopped_ = true;
+        if (PowerUp* power = lobby->powerUp.get()) {
+            for (ButtonPowerUp* row :
+                 {&power->buttonDamageUps, &power->buttonHealthUps, &power->buttonSpeedUps}) {
+                if (!row->coin || !row->coin->activeInHierarchy()) continue;
+                const int before = GameData::ins->coins;
+                if (TapControl(row->coin->GetComponent<Button>())) {
+                    coinsSpent_ += before - GameData::ins->coins;
+                    ++upgradesBought_;
+                    break;
+                }
+            }
+        }
+    }
+    if (since > 1.0 && TapControl(lobby->buttonPlay.get())) menuSince_ = -1.0;
 }
 
 bool AutoplaySystem::NearTnt(int r, int c) const {
@@ -363,11 +404,11 @@ std::string AutoplaySystem::Report() const {
     const int saved = inFile.value_or(0);
     const bool isSaved = hasSaved && saved == coins;
     std::snprintf(line, sizeof line,
-                  "autoplay: %d of %d levels won in %d attempts; coins counted %d; %s\"Coins\" %d = %d "
-                  "at start + %d%s",
-                  wins_, target_, static_cast<int>(results_.size()), coinsCounted_, isSaved ? "saved " : "",
-                  coins, startCoins_, coins - startCoins_,
-                  coins - startCoins_ == coinsCounted_ ? "" : " (MISMATCH)");
+                  "autoplay: %d of %d levels won in %d attempts; coins counted %d, spent %d on %d upgrades; "
+                  "%s\"Coins\" %d = %d at start + %d%s",
+                  wins_, target_, static_cast<int>(results_.size()), coinsCounted_, coinsSpent_,
+                  upgradesBought_, isSaved ? "saved " : "", coins, startCoins_, coins - startCoins_,
+                  coins - startCoins_ == coinsCounted_ - coinsSpent_ ? "" : " (MISMATCH)");
     out += line;
     if (!isSaved) {
         out += " NOT SAVED";

@@ -1,7 +1,8 @@
 // The headless autoplay bot: plays levels in the game's own flow through the joystick
 // (steering along the level grid to the nearest opponent, around water and holes) and the
 // Shoot and Throw buttons when the level has them, continues from the win panel, retries
-// from the fail panel, and reports each level.
+// from the fail panel, buys an upgrade in the lobby when the coins pay for one and presses
+// its PLAY button, and reports each level.
 #pragma once
 
 #include <string>
@@ -28,6 +29,9 @@ public:
     bool finished() const { return finished_; }
     const std::vector<AutoplayLevelResult>& results() const { return results_; }
     int coinsCounted() const { return coinsCounted_; }
+    // Coins paid for upgrades in the lobby, and how many were bought.
+    int coinsSpent() const { return coinsSpent_; }
+    int upgradesBought() const { return upgradesBought_; }
     int coinsAtStart() const { return startCoins_; }
     int wins() const { return wins_; }
     // One line per level and a total, as the executable prints them.
@@ -41,6 +45,7 @@ public:
 private:
     bool IsLevelScene(const std::string& name) const;
     void StartLevel(const std::string& scene);
+    void InLobby();
     void Steer();
     void Finish(const std::string& outcome);
     bool NearTnt(int row, int col) const;
@@ -62,6 +67,8 @@ private:
     std::vector<std::string> levelScenes_;
     std::vector<AutoplayLevelResult> results_;
     int coinsCounted_ = 0;
+    int coinsSpent_ = 0;
+    int upgradesBought_ = 0;
     int startCoins_ = -1;
 
     // The level in play.
@@ -73,6 +80,7 @@ private:
     double decidedAt_ = 0.0;
     int coinsAtStart_ = 0;
     double menuSince_ = -1.0;
+    bool shopped_ = false;
     Vector3 lastPos_{0.f};
     double lastProgress_ = 0.0;
     Vector2 jiggle_{0.f};

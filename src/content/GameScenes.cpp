@@ -5,6 +5,7 @@
 #include "ads/AdsManager.h"
 #include "ads/AppLovinMaxBehaviour.h"
 #include "content/LevelBuilder.h"
+#include "content/LobbyScene.h"
 #include "contracts/Placements.h"
 #include "core/GameData.h"
 #include "core/PauseGame.h"
@@ -62,8 +63,8 @@ void RegisterGameScenes(const GameConfig& config) {
     // square of the number of levels.
     auto shared = std::make_shared<const GameConfig>(config);
     SceneManager::RegisterScene(BootScene, [shared](Scene&) { BuildBoot(*shared); });
-    // The lobby and the arena hold nothing but their names until their builders come.
-    SceneManager::RegisterScene(GameData::MainMenuScene, [](Scene&) {});
+    SceneManager::RegisterScene(GameData::MainMenuScene, [shared](Scene&) { BuildLobbyScene(shared.get()); });
+    // The arena holds nothing but its name until its builder comes.
     SceneManager::RegisterScene(GameData::ArenaScene, [](Scene&) {});
     for (const std::string& name : shared->nameScens)
         SceneManager::RegisterScene(name, [name, shared](Scene&) { BuildLevelScene(name, shared.get()); });

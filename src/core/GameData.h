@@ -114,10 +114,9 @@ public:
     static constexpr int32_t MaxCoins = 999'999'999;
     // Levels completed, a monster's level and its level positions.
     static constexpr int32_t MaxCount = 1'000'000;
-    // The damage, health and speed upgrades of a monster. The lobby's upgrade shop has no
-    // price table yet to end at; this is its last step until it has: at 50 a monster runs
-    // half as fast again and takes 50 more hits.
-    static constexpr int32_t MaxUpgradeLevel = 50;
+    // The stored damage, health and speed upgrade levels of a monster: 0 to 19, shown to the
+    // player as 1 to 20. The upgrade panel's price table ends at the last step.
+    static constexpr int32_t MaxUpgradeLevel = 19;
 
     // The level-scene and arena names the flow uses.
     static constexpr const char* MainMenuScene = "MainMenu";

@@ -1,5 +1,6 @@
 // The autoplay bot plays the shipped levels in the game's own flow from a fresh save,
-// and the coins it saw arrive are exactly the coins the save gained.
+// and the coins it saw arrive, less what it paid for upgrades in the lobby, are exactly the
+// coins the save gained.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -28,17 +29,26 @@ TEST(AutoplayTest, WinsTheFirstFiveLevelsFromAFreshSaveAndSavesTheCoinsItCounted
     ASSERT_EQ(code, 0) << out;
     std::smatch m;
     ASSERT_TRUE(std::regex_search(
-        out, m, std::regex(R"(autoplay: (\d+) of 5 levels won in (\d+) attempts; coins counted (\d+))")))
+        out, m,
+        std::regex(
+            R"(autoplay: (\d+) of 5 levels won in (\d+) attempts; coins counted (\d+), spent (\d+) on (\d+) upgrades)")))
         << out;
     EXPECT_EQ(std::stoi(m[1]), 5) << out;
     const int counted = std::stoi(m[3]);
+    const int spent = std::stoi(m[4]);
+    const int upgrades = std::stoi(m[5]);
+    EXPECT_GE(upgrades, 1) << "150 coins at the start buy the first speed level in the lobby\n" << out;
+    EXPECT_EQ(out.find("MISMATCH"), std::string::npos) << out;
     for (int level = 1; level <= 5; ++level)
         EXPECT_NE(out.find("Level_" + std::to_string(level) + " "), std::string::npos)
             << "Level_" << level << " played";
 
     Settings saved;
     ASSERT_TRUE(saved.Open(dir.file("settings.db")));
-    EXPECT_EQ(saved.GetInt("Coins"), 150 + counted);
+    EXPECT_EQ(saved.GetInt("Coins"), 150 + counted - spent);
+    EXPECT_EQ(saved.GetInt("Player_DamageAlien") + saved.GetInt("Player_HealthAlien") +
+                  saved.GetInt("Player_SpeedAlien"),
+              upgrades);
     EXPECT_EQ(saved.GetInt("countCloseLevels"), 5);
     EXPECT_EQ(saved.GetInt("monsterLevelAlien"), 5);
 }

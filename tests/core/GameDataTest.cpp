@@ -222,6 +222,8 @@ TEST_F(GameDataTest, SavedNumbersOutsideTheirRangesAreReadAsTheNearestEndWithAWa
          [](const GameData& gd) { return gd.playerUnits[3].damage_level; }},
         {"Player_SpeedSpider", GameData::MaxUpgradeLevel + 1, GameData::MaxUpgradeLevel,
          [](const GameData& gd) { return gd.playerUnits[1].speed_level; }},
+        // Shown level 21 does not exist: the last one is 20, stored as 19.
+        {"Player_HealthPupkin", 20, 19, [](const GameData& gd) { return gd.playerUnits[2].health_level; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.key) + " = " + std::to_string(c.saved));

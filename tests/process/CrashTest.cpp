@@ -1,6 +1,7 @@
 // The game killed with SIGKILL at random points of its autoplay, again and again on one data folder:
 // after each kill the save passes SQLite's integrity check, the next run opens it without moving it
-// aside, and no counter goes back (coins and completed levels only grow).
+// aside, and nothing goes back: completed levels only grow, and so do the coins together with what
+// the upgrades bought with them cost.
 //
 // MG_CRASH_RUNS sets the number of kills (20 by default), MG_CRASH_SEED the seed of the kill points
 // (random by default, and printed for a rerun).
@@ -89,8 +90,9 @@ TEST(CrashTest, KilledAtRandomPointsTheSaveStaysWholeAndNothingGoesBack) {
             EXPECT_EQ(save.integrity, "ok");
             ++killsWithASave;
         }
-        EXPECT_FALSE(WentBack(last.coins, save.coins))
-            << "coins " << last.coins.value_or(-1) << " -> " << save.coins.value_or(-1);
+        EXPECT_FALSE(WentBack(last.wealth(), save.wealth()))
+            << "coins " << last.coins.value_or(-1) << " + upgrades " << last.upgradesWorth << " -> "
+            << save.coins.value_or(-1) << " + " << save.upgradesWorth;
         EXPECT_FALSE(WentBack(last.closedLevels, save.closedLevels))
             << "levels " << last.closedLevels.value_or(-1) << " -> " << save.closedLevels.value_or(-1);
         if (testing::Test::HasFailure()) return;
@@ -109,7 +111,7 @@ TEST(CrashTest, KilledAtRandomPointsTheSaveStaysWholeAndNothingGoesBack) {
     EXPECT_NE(game.out().find("saved \"Coins\""), std::string::npos) << game.out();
     const SaveSnapshot final = ReadSave(data, scratch);
     EXPECT_EQ(final.integrity, "ok");
-    EXPECT_FALSE(WentBack(last.coins, final.coins));
+    EXPECT_FALSE(WentBack(last.wealth(), final.wealth()));
     EXPECT_FALSE(WentBack(last.closedLevels, final.closedLevels));
     EXPECT_EQ(MovedAsideCount(data), 0);
     std::printf("crash test: %d of %d kills found a save; at the end %d coins, %d levels completed\n",

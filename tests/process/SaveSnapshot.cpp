@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <filesystem>
+#include <string>
 
 namespace fs = std::filesystem;
 
@@ -18,6 +19,33 @@ std::optional<int> ReadInt(sqlite3* db, const char* key) {
     }
     sqlite3_finalize(stmt);
     return value;
+}
+
+// The coin prices of the upgrade panel, by shown level: the first levels cheaper, then flat.
+int PriceOf(const std::string& stat, int shownLevel) {
+    if (stat == "Damage") return shownLevel <= 1 ? 500 : 1000;
+    if (stat == "Health") return shownLevel <= 1 ? 250 : 500;
+    return shownLevel <= 1 ? 100 : shownLevel == 2 ? 250 : 500;
+}
+
+// Every saved upgrade level ("Player_Damage", "Player_Health", "Player_Speed" + monster name) in coins.
+int UpgradesWorth(sqlite3* db) {
+    int worth = 0;
+    sqlite3_stmt* stmt = nullptr;
+    const char* sql =
+        "SELECT key, value FROM settings WHERE key GLOB 'Player_Damage*' OR key GLOB 'Player_Health*' OR "
+        "key GLOB 'Player_Speed*'";
+    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) return 0;
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        const std::string key = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        const std::string stat = key.substr(7, 6) == "Damage"   ? "Damage"
+                                 : key.substr(7, 6) == "Health" ? "Health"
+                                                                : "Speed";
+        const int level = sqlite3_column_int(stmt, 1);
+        for (int shown = 1; shown <= level; ++shown) worth += PriceOf(stat, shown);
+    }
+    sqlite3_finalize(stmt);
+    return worth;
 }
 
 }  // namespace
@@ -52,6 +80,7 @@ SaveSnapshot ReadSave(const std::string& folder, const std::string& scratch) {
     sqlite3_finalize(stmt);
     snapshot.coins = ReadInt(handle, "Coins");
     snapshot.closedLevels = ReadInt(handle, "countCloseLevels");
+    snapshot.upgradesWorth = UpgradesWorth(handle);
     sqlite3_close(handle);
     return snapshot;
 }

@@ -10,6 +10,12 @@ struct SaveSnapshot {
     std::string integrity;  // what PRAGMA integrity_check says: "ok" for a whole database
     std::optional<int> coins;
     std::optional<int> closedLevels;  // "countCloseLevels": the levels completed
+    // What the saved damage, health and speed levels of every monster cost in coins, from level 0.
+    int upgradesWorth = 0;
+    // The coins, and the coins that went into upgrades: what no crash may lose.
+    std::optional<int> wealth() const {
+        return coins ? std::optional<int>(*coins + upgradesWorth) : std::nullopt;
+    }
 };
 
 // Copies `folder`'s settings.db and settings.db-wal into `scratch` (emptied first) and reads the copy.
