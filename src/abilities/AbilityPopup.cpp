@@ -11,6 +11,7 @@
 #include "abilities/SlotMashine.h"
 #include "core/GameData.h"
 #include "core/SceneHelpers.h"
+#include "enemies/GoldBox.h"
 #include "enemies/InfoPlayerHPUI.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/Tween.h"
@@ -88,6 +89,46 @@ private:
         if (text->text != words) text->text = words;
     }
     float shown_ = 0.f;
+};
+
+// What an offer does, in a few words under its name.
+std::string Describe(const Ability& a) {
+    auto seconds = [](float s) {
+        const int tenths = static_cast<int>(std::lround(s * 10.f));
+        std::string n = std::to_string(tenths / 10);
+        if (tenths % 10 != 0) n += "." + std::to_string(tenths % 10);
+        return "Cooldown " + n + " s";
+    };
+    switch (a.special) {
+        case Ability::Special::Damage:
+            return "+" + std::to_string(a.upDamage) + " damage";
+        case Ability::Special::Health:
+            return "+" + std::to_string(a.upHealth) + " health";
+        case Ability::Special::Speed:
+            return "+" + std::to_string(static_cast<int>(std::lround(a.upSpeed * 100.f))) + "% speed";
+        case Ability::Special::Shoot:
+        case Ability::Special::Throw:
+            return seconds(a.timer);
+        case Ability::Special::GoldBox:
+            return "Boxes pay " + std::to_string(GoldBox::GoldCoins);
+        default:
+            return {};
+    }
+}
+
+// Keeps the line under an offer's name in step with the offer.
+class OfferCaption : public Component {
+public:
+    Ref<AbilityButton> button;
+    Ref<Text> text;
+    void Update() override {
+        if (!button || !text || button->offerCount() == seen_) return;
+        seen_ = button->offerCount();
+        text->text = Describe(button->_useAbility);
+    }
+
+private:
+    int32_t seen_ = 0;
 };
 
 // ---------------------------------------------------------------- layout helpers
@@ -176,16 +217,18 @@ GameObject* Control(const std::string& name, Transform& parent, Vector2 at, Vect
 
 constexpr Vector2 kPanelSize{1000.f, 1240.f};
 constexpr Vector2 kPanelAt{0.f, 40.f};
-constexpr Vector2 kCardSize{300.f, 820.f};
+constexpr Vector2 kCardSize{300.f, 780.f};
 constexpr float kCardY = 70.f;
 constexpr float kCardStep = 320.f;
-constexpr Vector2 kFaceAt{0.f, 170.f};
-constexpr Vector2 kBackSize{250.f, 250.f};
-constexpr Vector2 kIconSize{190.f, 190.f};
-constexpr Vector2 kReelSize{262.f, 456.f};
-constexpr float kSlotHeight = 150.f;
-constexpr Vector2 kSlotSize{230.f, 138.f};
-constexpr Vector2 kBuyAt{0.f, -290.f};
+constexpr Vector2 kFaceAt{0.f, 180.f};
+constexpr Vector2 kBackSize{240.f, 240.f};
+constexpr Vector2 kIconSize{184.f, 184.f};
+constexpr Vector2 kReelSize{256.f, 400.f};
+constexpr float kSlotHeight = 128.f;
+constexpr Vector2 kSlotSize{224.f, 118.f};
+constexpr Vector2 kNameAt{0.f, -50.f};
+constexpr Vector2 kInfoAt{0.f, -106.f};
+constexpr Vector2 kBuyAt{0.f, -258.f};
 constexpr Vector2 kBuySize{264.f, 124.f};
 constexpr Vector2 kCoinOfferAt{0.f, -480.f};
 constexpr Vector2 kCoinOfferSize{460.f, 140.f};
@@ -206,11 +249,11 @@ SlotMashine* MakeSlot(Transform& reel, int i) {
     auto* slot = rt->gameObject().AddComponent<SlotMashine>();
     slot->backImage = Paint(Stretched("Back", rt->transform()),
                             Face(kSlotSize, Look(0xFFFFFF, 0xC8C8C8, 30.f, 0x8A8A8A, 8.f, 0.2f)));
-    auto* icon = Paint(Placed("Icon", rt->transform(), {0.f, 18.f}, {88.f, 88.f}), nullptr);
+    auto* icon = Paint(Placed("Icon", rt->transform(), {0.f, 16.f}, {76.f, 76.f}), nullptr);
     icon->preserveAspect = true;
     slot->icoAbility = icon;
     slot->textNameAbility =
-        Write(Placed("Name", rt->transform(), {0.f, -42.f}, {226.f, 44.f}), "", 30, Color::White(), 3.f);
+        Write(Placed("Name", rt->transform(), {0.f, -36.f}, {220.f, 40.f}), "", 28, Color::White(), 3.f);
     return slot;
 }
 
@@ -260,7 +303,10 @@ AbilityButton* MakeCard(Transform& panel, int j) {
     }
     button->slotAnimators.emplace_back(reelAnimator);
 
-    button->textNameAbility = Write(Placed("Name", ct, {0.f, -120.f}, {290.f, 70.f}), "", 50, kInk);
+    button->textNameAbility = Write(Placed("Name", ct, kNameAt, {290.f, 66.f}), "", 50, kInk);
+    auto* caption = card->gameObject().AddComponent<OfferCaption>();
+    caption->button = button;
+    caption->text = Write(Placed("Info", ct, kInfoAt, {290.f, 46.f}), "", 32, Color::Hex(0x5D6485));
 
     // The buy controls; the offer shows one of them.
     Ref<AbilityButton> self(button);
@@ -354,13 +400,21 @@ AbilityManager* Build(Transform& screen, const AbilityPopupDef& def, FloatingJoy
     manager->infoPlayerHPUI = healthBar;
     Ref<AbilityManager> owner(manager);
 
+    // A canvas of its own above the level's interface: what the room adds to the screen
+    // while the popup is up (edge arrows, bars) stays under it.
+    RectTransform* layer = Stretched("AbilityDraw", screen);
+    auto* layerCanvas = layer->gameObject().AddComponent<Canvas>();
+    layerCanvas->overrideSorting = true;
+    layerCanvas->sortingOrder = SortingOrder;
+    Transform& root = layer->transform();
+
     // Under the popup, so a popup shown over it hides it.
-    GameObject* help = MakeHelp(screen);
+    GameObject* help = MakeHelp(root);
     help->SetActive(GameData::ins->countCloseLevels == 0);
     manager->helpUI = help;
 
     // The popup: a dim that takes every tap, the panel, the offers.
-    RectTransform* popup = Stretched("AbilityPopup", screen);
+    RectTransform* popup = Stretched("AbilityPopup", root);
     Paint(popup, nullptr, Color::Hex(0x070A1A, 0.8f), true);
     auto* popupGroup = popup->gameObject().AddComponent<CanvasGroup>();
     popup->gameObject().AddComponent<JoystickHold>()->joystick = joystick;
@@ -431,12 +485,12 @@ AbilityManager* Build(Transform& screen, const AbilityPopupDef& def, FloatingJoy
 
     // Where the icons of the taken abilities fly once play continues.
     RectTransform* buttonPlace =
-        Placed("AbilityButtonPlace", screen, {-170.f, 330.f}, {10.f, 10.f}, {1.f, 0.f});
+        Placed("AbilityButtonPlace", root, {-170.f, 330.f}, {10.f, 10.f}, {1.f, 0.f});
     GameObject* monsterPlace = healthBar
                                    ? &healthBar->gameObject()
-                                   : &Placed("MonsterPlace", screen, {0.f, 0.f}, {10.f, 10.f})->gameObject();
+                                   : &Placed("MonsterPlace", root, {0.f, 0.f}, {10.f, 10.f})->gameObject();
     for (int j = 0; j < ButtonCount; ++j) {
-        RectTransform* rt = Placed("FlyIco " + std::to_string(j), screen,
+        RectTransform* rt = Placed("FlyIco " + std::to_string(j), root,
                                    kPanelAt + Vector2(CardX(j), kCardY) + kFaceAt, kIconSize);
         auto* fly = rt->gameObject().AddComponent<FlyIcoAbility>();
         Image* image = Paint(rt, nullptr);

@@ -26,6 +26,8 @@ struct AbilityPopupDef {
 namespace AbilityPopup {
 
 inline constexpr int ButtonCount = 3;
+// The draw's own canvas sorts above the level's interface (order 0) and under the ads.
+inline constexpr int SortingOrder = 10;
 
 // Delays before each reel starts, so the three stop one after another.
 inline constexpr float ReelDelays[ButtonCount] = {0.2f, 0.45f, 0.7f};

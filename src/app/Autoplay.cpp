@@ -6,6 +6,8 @@
 #include <deque>
 #include <optional>
 
+#include "abilities/AbilityButton.h"
+#include "abilities/AbilityManager.h"
 #include "content/LevelBuilder.h"
 #include "contracts/IEnemy.h"
 #include "core/GameData.h"
@@ -13,14 +15,17 @@
 #include "level/Player.h"
 #include "level/PlayerJoystick.h"
 #include "level/RoomControll.h"
+#include "platform/input/Input.h"
 #include "platform/storage/Settings.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/FloatingJoystick.h"
+#include "platform/ui/Screen.h"
 
 void AutoplaySystem::Begin(int levels, std::vector<std::string> levelScenes) {
     target_ = levels;
     levelScenes_ = std::move(levelScenes);
     finished_ = levels <= 0;
-    wins_ = attempts_ = coinsCounted_ = 0;
+    wins_ = attempts_ = coinsCounted_ = abilitiesTaken_ = 0;
     startCoins_ = -1;
     results_.clear();
 }
@@ -37,6 +42,10 @@ void AutoplaySystem::StartLevel(const std::string& scene) {
     startTime_ = Time::time();
     lastProgress_ = Time::time();
     tntScanned_ = false;
+    drawSeen_ = -1.0;
+    drawPressed_ = drawCounted_ = false;
+    tapFrame_ = -1;
+    tapReleased_ = false;
     coinsAtStart_ = GameData::ins->coins;
     std::string error;
     if (!content::LoadLevelFile(content::LevelPath(scene), def_, error)) {
@@ -111,7 +120,8 @@ void AutoplaySystem::Update(float) {
                                       std::to_string(p.z) + "), health " + std::to_string(e->GetHealth()));
                 }
             Finish("timeout");
-        } else {
+        } else if (!HandleDraw()) {
+            TapToStart();
             Steer();
         }
         return;
@@ -136,6 +146,64 @@ void AutoplaySystem::Update(float) {
         }
         gd.ReloadLevel();
     }
+}
+
+namespace {
+
+// A tap on a shown control, through its button as the pointer would press it.
+bool PressControl(const Ref<GameObject>& control) {
+    if (!control || !control->activeInHierarchy()) return false;
+    auto* button = control->GetComponent<Button>();
+    return button && button->Press();
+}
+
+// The reels have settled by then, as a player would watch them.
+constexpr double kDrawWatchSeconds = 2.5;
+
+}  // namespace
+
+bool AutoplaySystem::HandleDraw() {
+    auto* draw = dynamic_cast<AbilityManager*>(GameData::ins->ability.get());
+    if (!draw) return false;
+    if (!draw->abilityUI || !draw->abilityUI->activeInHierarchy()) {
+        if (draw->isActive && !drawCounted_ && drawSeen_ >= 0.0) {
+            drawCounted_ = true;
+            abilitiesTaken_ += draw->countAbility;
+        }
+        return false;
+    }
+    if (drawSeen_ < 0.0) drawSeen_ = Time::time();
+    if (Time::time() - drawSeen_ < kDrawWatchSeconds) return true;
+    if (!drawPressed_) {
+        drawPressed_ = true;
+        for (const Ref<AbilityButton>& offer : draw->abilityButtons) {
+            if (!offer || !offer->gameObject().activeInHierarchy()) continue;
+            if (PressControl(offer->buttonFree)) continue;
+            if (GameData::ins->coins >= offer->_useAbility.priceCount) PressControl(offer->buttonCoin);
+        }
+        return true;
+    }
+    // After the third the popup continues by itself; else its control shows a moment later.
+    PressControl(draw->buttonContinue);
+    return true;
+}
+
+void AutoplaySystem::TapToStart() {
+    // Down in one frame, up in a later one: one tap a level.
+    if (tapFrame_ >= 0) {
+        if (!tapReleased_ && Time::frameCount() > tapFrame_) {
+            Input::InjectMouseButton(0, false);
+            tapReleased_ = true;
+        }
+        return;
+    }
+    const auto* draw = dynamic_cast<const AbilityManager*>(GameData::ins->ability.get());
+    if (!draw || !draw->isActive || !draw->helpUI || !draw->helpUI->activeInHierarchy()) return;
+    tapFrame_ = Time::frameCount();
+    // In the middle of the screen, clear of the banner.
+    Input::InjectMouseMove(Vector2(static_cast<float>(Screen::width), static_cast<float>(Screen::height)) *
+                           0.5f);
+    Input::InjectMouseButton(0, true);
 }
 
 bool AutoplaySystem::NearTnt(int r, int c) const {
@@ -274,12 +342,13 @@ std::string AutoplaySystem::Report() const {
     const bool hasSaved = inFile.has_value();
     const int saved = inFile.value_or(0);
     const bool isSaved = hasSaved && saved == coins;
-    std::snprintf(line, sizeof line,
-                  "autoplay: %d of %d levels won in %d attempts; coins counted %d; %s\"Coins\" %d = %d "
-                  "at start + %d%s",
-                  wins_, target_, static_cast<int>(results_.size()), coinsCounted_, isSaved ? "saved " : "",
-                  coins, startCoins_, coins - startCoins_,
-                  coins - startCoins_ == coinsCounted_ ? "" : " (MISMATCH)");
+    std::snprintf(
+        line, sizeof line,
+        "autoplay: %d of %d levels won in %d attempts; coins counted %d; abilities %d; %s\"Coins\" %d "
+        "= %d at start + %d%s",
+        wins_, target_, static_cast<int>(results_.size()), coinsCounted_, abilitiesTaken_,
+        isSaved ? "saved " : "", coins, startCoins_, coins - startCoins_,
+        coins - startCoins_ == coinsCounted_ ? "" : " (MISMATCH)");
     out += line;
     if (!isSaved) {
         out += " NOT SAVED";

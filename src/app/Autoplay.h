@@ -1,6 +1,8 @@
 // The headless autoplay bot: plays levels in the game's own flow through the joystick
 // only (steering along the level grid to the nearest opponent, around water and holes),
-// continues from the win panel, retries from the fail panel, and reports each level.
+// continues from the win panel, retries from the fail panel, and reports each level. At
+// the ability draw it takes the free offers and those its coins pay for, as a player taps
+// them, continues, and taps the overlay to start.
 #pragma once
 
 #include <string>
@@ -29,6 +31,8 @@ public:
     int coinsCounted() const { return coinsCounted_; }
     int coinsAtStart() const { return startCoins_; }
     int wins() const { return wins_; }
+    // Abilities taken at the draws of every level played.
+    int abilitiesTaken() const { return abilitiesTaken_; }
     // One line per level and a total, as the executable prints them.
     std::string Report() const;
 
@@ -41,6 +45,9 @@ private:
     bool IsLevelScene(const std::string& name) const;
     void StartLevel(const std::string& scene);
     void Steer();
+    // True while the ability draw holds the level.
+    bool HandleDraw();
+    void TapToStart();
     void Finish(const std::string& outcome);
     bool NearTnt(int row, int col) const;
     bool NextStepToward(int fromRow, int fromCol, int toRow, int toCol, int& row, int& col) const;
@@ -53,6 +60,7 @@ private:
     std::vector<AutoplayLevelResult> results_;
     int coinsCounted_ = 0;
     int startCoins_ = -1;
+    int abilitiesTaken_ = 0;
 
     // The level in play.
     std::string scene_;
@@ -71,4 +79,11 @@ private:
     std::vector<Ref<BarrelNukeTNT>> tnt_;
     std::vector<Vector3> tntPositions_;
     double jiggleUntil_ = 0.0;
+    // The level's ability draw: when its popup was first seen, whether the offers were
+    // pressed and the taken ones counted, and the frame of the tap that starts the level.
+    double drawSeen_ = -1.0;
+    bool drawPressed_ = false;
+    bool drawCounted_ = false;
+    long tapFrame_ = -1;
+    bool tapReleased_ = false;
 };

@@ -28,7 +28,7 @@ TEST(AutoplayTest, WinsTheFirstFiveLevelsFromAFreshSaveAndSavesTheCoinsItCounted
     ASSERT_EQ(code, 0) << out;
     std::smatch m;
     ASSERT_TRUE(std::regex_search(
-        out, m, std::regex(R"(autoplay: (\d+) of 5 levels won in (\d+) attempts; coins counted (\d+))")))
+        out, m, std::regex(R"(autoplay: (\d+) of 5 levels won in (\d+) attempts; coins counted (-?\d+))")))
         << out;
     EXPECT_EQ(std::stoi(m[1]), 5) << out;
     const int counted = std::stoi(m[3]);
