@@ -56,6 +56,21 @@ public:
     }
 };
 
+// Starts a little large and shrinks toward `to` while it is shown: a flying icon getting
+// smaller on its way to its place.
+class ShrinkOnEnable : public Component {
+public:
+    float from = 1.15f;
+    float to = 0.5f;
+    float duration = 0.8f;
+    void OnEnable() override {
+        Transform& t = transform();
+        Tween::Kill(&t);
+        t.SetLocalScale(Vector3(from));
+        Tween::Scale(t, to, duration).SetEase(Ease::InQuad);
+    }
+};
+
 // A gentle beat for hints.
 class Pulse : public Component {
 public:
@@ -349,7 +364,11 @@ AbilityButton* MakeCard(Transform& panel, int j) {
     veil.top = veil.bottom = Color(1.f, 1.f, 1.f, 0.5f);
     veil.radius = 40.f;
     Paint(taken, Face(kCardSize, veil));
+    auto* veilFade = taken->gameObject().AddComponent<CanvasGroup>();
     RectTransform* badge = Placed("Badge", taken->transform(), kFaceAt + Vector2(80.f, 90.f), {120.f, 120.f});
+    auto* badgePop = badge->gameObject().AddComponent<PopIn>();
+    badgePop->from = 0.2f;
+    badgePop->duration = 0.35f;
     Paint(badge, MakeSprite("Circle", TextureGenerator::Shape(SpriteShape::Circle, 128)),
           Color::Hex(0x22C55E));
     Paint(Placed("Check", badge->transform(), {0.f, 0.f}, {86.f, 86.f}), AbilityArt::Check());
@@ -357,7 +376,10 @@ AbilityButton* MakeCard(Transform& panel, int j) {
     Paint(ribbon, Face(kBuySize, Look(0x4BE08A, 0x1FAF5A, 40.f, 0x15803D, 12.f, 0.2f)));
     Write(Placed("Caption", ribbon->transform(), {0.f, 6.f}, {240.f, 90.f}), "TAKEN", 50, Color::White(),
           3.f);
-    taken->gameObject().AddComponent<PopIn>()->from = 1.25f;
+    ribbon->gameObject().AddComponent<PopIn>()->from = 0.6f;
+    auto* veilIn = taken->gameObject().AddComponent<PopIn>();
+    veilIn->from = 1.f;
+    veilIn->fade = veilFade;
     taken->gameObject().SetActive(false);
     button->select = &taken->gameObject();
     return button;
@@ -493,6 +515,7 @@ AbilityManager* Build(Transform& screen, const AbilityPopupDef& def, FloatingJoy
         RectTransform* rt = Placed("FlyIco " + std::to_string(j), root,
                                    kPanelAt + Vector2(CardX(j), kCardY) + kFaceAt, kIconSize);
         auto* fly = rt->gameObject().AddComponent<FlyIcoAbility>();
+        rt->gameObject().AddComponent<ShrinkOnEnable>();
         Image* image = Paint(rt, nullptr);
         image->preserveAspect = true;
         fly->imgIco = image;

@@ -42,7 +42,7 @@ void AutoplaySystem::StartLevel(const std::string& scene) {
     startTime_ = Time::time();
     lastProgress_ = Time::time();
     tntScanned_ = false;
-    drawSeen_ = -1.0;
+    drawSeen_ = continueSeen_ = -1.0;
     drawPressed_ = drawCounted_ = false;
     tapFrame_ = -1;
     tapReleased_ = false;
@@ -157,8 +157,9 @@ bool PressControl(const Ref<GameObject>& control) {
     return button && button->Press();
 }
 
-// The reels have settled by then, as a player would watch them.
-constexpr double kDrawWatchSeconds = 2.5;
+// A player reads the offers until the continue control comes up; a popup that has none
+// is given this long.
+constexpr double kDrawWatchSeconds = 6.0;
 
 }  // namespace
 
@@ -173,9 +174,14 @@ bool AutoplaySystem::HandleDraw() {
         return false;
     }
     if (drawSeen_ < 0.0) drawSeen_ = Time::time();
-    if (Time::time() - drawSeen_ < kDrawWatchSeconds) return true;
+    const bool continueShown = draw->buttonContinue && draw->buttonContinue->activeInHierarchy();
+    if (continueShown && continueSeen_ < 0.0) continueSeen_ = Time::time();
+    const bool read = continueSeen_ >= 0.0 ? Time::time() - continueSeen_ > 0.6
+                                           : Time::time() - drawSeen_ > kDrawWatchSeconds;
+    if (!read) return true;
     if (!drawPressed_) {
         drawPressed_ = true;
+        drawPressedAt_ = Time::time();
         for (const Ref<AbilityButton>& offer : draw->abilityButtons) {
             if (!offer || !offer->gameObject().activeInHierarchy()) continue;
             if (PressControl(offer->buttonFree)) continue;
@@ -183,8 +189,8 @@ bool AutoplaySystem::HandleDraw() {
         }
         return true;
     }
-    // After the third the popup continues by itself; else its control shows a moment later.
-    PressControl(draw->buttonContinue);
+    // A moment to see the marks; after the third the popup continues by itself.
+    if (Time::time() - drawPressedAt_ > 0.5) PressControl(draw->buttonContinue);
     return true;
 }
 

@@ -82,7 +82,9 @@ private:
     // The level's ability draw: when its popup was first seen, whether the offers were
     // pressed and the taken ones counted, and the frame of the tap that starts the level.
     double drawSeen_ = -1.0;
+    double continueSeen_ = -1.0;
     bool drawPressed_ = false;
+    double drawPressedAt_ = 0.0;
     bool drawCounted_ = false;
     long tapFrame_ = -1;
     bool tapReleased_ = false;
