@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <optional>
 
@@ -351,10 +352,10 @@ std::string AutoplaySystem::Report() const {
     std::snprintf(
         line, sizeof line,
         "autoplay: %d of %d levels won in %d attempts; coins counted %d; abilities %d; %s\"Coins\" %d "
-        "= %d at start + %d%s",
+        "= %d at start %c %d%s",
         wins_, target_, static_cast<int>(results_.size()), coinsCounted_, abilitiesTaken_,
-        isSaved ? "saved " : "", coins, startCoins_, coins - startCoins_,
-        coins - startCoins_ == coinsCounted_ ? "" : " (MISMATCH)");
+        isSaved ? "saved " : "", coins, startCoins_, coins < startCoins_ ? '-' : '+',
+        std::abs(coins - startCoins_), coins - startCoins_ == coinsCounted_ ? "" : " (MISMATCH)");
     out += line;
     if (!isSaved) {
         out += " NOT SAVED";
