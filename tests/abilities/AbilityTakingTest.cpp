@@ -7,11 +7,13 @@
 
 #include "DrawScene.h"
 #include "abilities/FlyIcoAbility.h"
+#include "core/PauseGame.h"
 #include "core/SceneHelpers.h"
 #include "enemies/BitcoinPush.h"
 #include "enemies/GoldBox.h"
 #include "enemies/LevelPrefabs.h"
 #include "platform/anim/Animator.h"
+#include "platform/audio/AudioMixer.h"
 #include "platform/input/Input.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
@@ -323,6 +325,31 @@ TEST_F(AbilityTakingTest, GoldBoxesTurnGoldOnlyWhenPlayContinuesWithTheAbility) 
             box->meshRenderers.front()->material()->GetTexture(Material::BaseMapProperty);
         EXPECT_EQ(look == box->goldTexture, withGold);
     }
+}
+
+TEST_F(AbilityTakingTest, MonsterVoicesAreHeldBackWhileTheDrawIsUpOnly) {
+    AudioMixer mixer;
+    mixer.AddGroup("Voices");
+    mixer.ExposeParameter("Scream", "Voices");
+    mixer.SetFloat("Scream", 0.f);
+    {
+        BuildScope scope;
+        GameObject::Create("PauseGame")->AddComponent<PauseGame>()->audioMixer = &mixer;
+    }
+    auto scream = [&] {
+        float v = 99.f;
+        mixer.GetFloat("Scream", v);
+        return v;
+    };
+    OpenDraw(0, With({Set({MakeOffer(Kind::Throw, Price::Free), MakeOffer(Kind::Damage, Price::Free),
+                           MakeOffer(Kind::Health, Price::Free)})}));
+    Run(1.0);
+    EXPECT_EQ(scream(), 0.f) << "the first level has no draw to hold them back for";
+    OpenFree(Kind::Throw, Kind::Damage, Kind::Health);
+    EXPECT_EQ(scream(), -80.f);
+    for (int j = 0; j < 3; ++j) ASSERT_TRUE(Press(Card(j).buttonFree));
+    Run(1.0);
+    EXPECT_EQ(scream(), 0.f) << "back when play continues";
 }
 
 }  // namespace
