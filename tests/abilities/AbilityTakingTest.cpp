@@ -188,8 +188,15 @@ TEST_F(AbilityTakingTest, TooFewCoinsBuyNothingReportItAndShake) {
     EXPECT_FALSE(Taken(0));
     EXPECT_EQ(Control(0), "coin") << "it can be bought later";
     EXPECT_EQ(dear.animError->TriggerCount("Play"), 1);
+    auto* card = RectTransform::Of(dear.gameObject());
+    const Vector2 rest = card->anchoredPosition();
+    Frame();
     Frame();
     EXPECT_TRUE(dear.animError->IsPlaying("Play")) << "the card shakes";
+    EXPECT_NE(card->anchoredPosition(), rest);
+    Run(1.0);
+    EXPECT_FALSE(dear.animError->IsPlaying("Play"));
+    EXPECT_LT(VecMath::Distance(card->anchoredPosition(), rest), 0.01f) << "and comes back to its place";
 
     // Enough coins: paid at once and saved with the ability.
     ASSERT_TRUE(Press(Card(1).buttonCoin));
