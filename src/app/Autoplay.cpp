@@ -3,11 +3,14 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <optional>
 
+#include "abilities/AbilityButton.h"
 #include "abilities/AbilityControll.h"
 #include "abilities/AbilityCoolDown.h"
+#include "abilities/AbilityManager.h"
 #include "abilities/PowerUp.h"
 #include "content/LevelBuilder.h"
 #include "content/LobbyScene.h"
@@ -18,16 +21,18 @@
 #include "level/Player.h"
 #include "level/PlayerJoystick.h"
 #include "level/RoomControll.h"
+#include "platform/input/Input.h"
 #include "platform/storage/Settings.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/FloatingJoystick.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/UI.h"
 
 void AutoplaySystem::Begin(int levels, std::vector<std::string> levelScenes) {
     target_ = levels;
     levelScenes_ = std::move(levelScenes);
     finished_ = levels <= 0;
-    wins_ = attempts_ = coinsCounted_ = coinsSpent_ = upgradesBought_ = 0;
+    wins_ = attempts_ = coinsCounted_ = coinsSpent_ = upgradesBought_ = abilitiesTaken_ = 0;
     startCoins_ = -1;
     results_.clear();
 }
@@ -44,6 +49,10 @@ void AutoplaySystem::StartLevel(const std::string& scene) {
     startTime_ = Time::time();
     lastProgress_ = Time::time();
     tntScanned_ = false;
+    drawSeen_ = continueSeen_ = -1.0;
+    drawPressed_ = drawCounted_ = false;
+    tapFrame_ = -1;
+    tapReleased_ = false;
     coinsAtStart_ = GameData::ins->coins;
     std::string error;
     if (!content::LoadLevelFile(content::LevelPath(scene), def_, error)) {
@@ -111,7 +120,8 @@ void AutoplaySystem::Update(float) {
                                       std::to_string(p.z) + "), health " + std::to_string(e->GetHealth()));
                 }
             Finish("timeout");
-        } else {
+        } else if (!HandleDraw()) {
+            TapToStart();
             Steer();
         }
         return;
@@ -181,6 +191,70 @@ void AutoplaySystem::InLobby() {
         }
     }
     if (since > 1.0 && TapControl(lobby->buttonPlay.get())) menuSince_ = -1.0;
+}
+
+namespace {
+
+// A tap on a shown control, through its button as the pointer would press it.
+bool PressControl(const Ref<GameObject>& control) {
+    if (!control || !control->activeInHierarchy()) return false;
+    auto* button = control->GetComponent<Button>();
+    return button && button->Press();
+}
+
+// A player reads the offers until the continue control comes up; a popup that has none
+// is given this long.
+constexpr double kDrawWatchSeconds = 6.0;
+
+}  // namespace
+
+bool AutoplaySystem::HandleDraw() {
+    auto* draw = dynamic_cast<AbilityManager*>(GameData::ins->ability.get());
+    if (!draw) return false;
+    if (!draw->abilityUI || !draw->abilityUI->activeInHierarchy()) {
+        if (draw->isActive && !drawCounted_ && drawSeen_ >= 0.0) {
+            drawCounted_ = true;
+            abilitiesTaken_ += draw->countAbility;
+        }
+        return false;
+    }
+    if (drawSeen_ < 0.0) drawSeen_ = Time::time();
+    const bool continueShown = draw->buttonContinue && draw->buttonContinue->activeInHierarchy();
+    if (continueShown && continueSeen_ < 0.0) continueSeen_ = Time::time();
+    const bool read = continueSeen_ >= 0.0 ? Time::time() - continueSeen_ > 0.6
+                                           : Time::time() - drawSeen_ > kDrawWatchSeconds;
+    if (!read) return true;
+    if (!drawPressed_) {
+        drawPressed_ = true;
+        drawPressedAt_ = Time::time();
+        for (const Ref<AbilityButton>& offer : draw->abilityButtons) {
+            if (!offer || !offer->gameObject().activeInHierarchy()) continue;
+            if (PressControl(offer->buttonFree)) continue;
+            if (GameData::ins->coins >= offer->_useAbility.priceCount) PressControl(offer->buttonCoin);
+        }
+        return true;
+    }
+    // A moment to see the marks; after the third the popup continues by itself.
+    if (Time::time() - drawPressedAt_ > 0.5) PressControl(draw->buttonContinue);
+    return true;
+}
+
+void AutoplaySystem::TapToStart() {
+    // Down in one frame, up in a later one: one tap a level.
+    if (tapFrame_ >= 0) {
+        if (!tapReleased_ && Time::frameCount() > tapFrame_) {
+            Input::InjectMouseButton(0, false);
+            tapReleased_ = true;
+        }
+        return;
+    }
+    const auto* draw = dynamic_cast<const AbilityManager*>(GameData::ins->ability.get());
+    if (!draw || !draw->isActive || !draw->helpUI || !draw->helpUI->activeInHierarchy()) return;
+    tapFrame_ = Time::frameCount();
+    // In the middle of the screen, clear of the banner.
+    Input::InjectMouseMove(Vector2(static_cast<float>(Screen::width), static_cast<float>(Screen::height)) *
+                           0.5f);
+    Input::InjectMouseButton(0, true);
 }
 
 bool AutoplaySystem::NearTnt(int r, int c) const {
@@ -405,9 +479,10 @@ std::string AutoplaySystem::Report() const {
     const bool isSaved = hasSaved && saved == coins;
     std::snprintf(line, sizeof line,
                   "autoplay: %d of %d levels won in %d attempts; coins counted %d, spent %d on %d upgrades; "
-                  "%s\"Coins\" %d = %d at start + %d%s",
+                  "abilities %d; %s\"Coins\" %d = %d at start %c %d%s",
                   wins_, target_, static_cast<int>(results_.size()), coinsCounted_, coinsSpent_,
-                  upgradesBought_, isSaved ? "saved " : "", coins, startCoins_, coins - startCoins_,
+                  upgradesBought_, abilitiesTaken_, isSaved ? "saved " : "", coins, startCoins_,
+                  coins < startCoins_ ? '-' : '+', std::abs(coins - startCoins_),
                   coins - startCoins_ == coinsCounted_ - coinsSpent_ ? "" : " (MISMATCH)");
     out += line;
     if (!isSaved) {

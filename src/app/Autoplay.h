@@ -2,7 +2,8 @@
 // (steering along the level grid to the nearest opponent, around water and holes) and the
 // Shoot and Throw buttons when the level has them, continues from the win panel, retries
 // from the fail panel, buys an upgrade in the lobby when the coins pay for one and presses
-// its PLAY button, and reports each level.
+// its PLAY button, and reports each level. At the ability draw it takes the free offers and
+// those its coins pay for, as a player taps them, continues, and taps the overlay to start.
 #pragma once
 
 #include <string>
@@ -34,6 +35,8 @@ public:
     int upgradesBought() const { return upgradesBought_; }
     int coinsAtStart() const { return startCoins_; }
     int wins() const { return wins_; }
+    // Abilities taken at the draws of every level played.
+    int abilitiesTaken() const { return abilitiesTaken_; }
     // One line per level and a total, as the executable prints them.
     std::string Report() const;
 
@@ -47,6 +50,9 @@ private:
     void StartLevel(const std::string& scene);
     void InLobby();
     void Steer();
+    // True while the ability draw holds the level.
+    bool HandleDraw();
+    void TapToStart();
     void Finish(const std::string& outcome);
     bool NearTnt(int row, int col) const;
     bool NextStepToward(int fromRow, int fromCol, int toRow, int toCol, int& row, int& col) const;
@@ -70,6 +76,7 @@ private:
     int coinsSpent_ = 0;
     int upgradesBought_ = 0;
     int startCoins_ = -1;
+    int abilitiesTaken_ = 0;
 
     // The level in play.
     std::string scene_;
@@ -90,4 +97,13 @@ private:
     std::vector<Vector3> tntPositions_;
     std::vector<float> tntRadii_;
     double jiggleUntil_ = 0.0;
+    // The level's ability draw: when its popup was first seen, whether the offers were
+    // pressed and the taken ones counted, and the frame of the tap that starts the level.
+    double drawSeen_ = -1.0;
+    double continueSeen_ = -1.0;
+    bool drawPressed_ = false;
+    double drawPressedAt_ = 0.0;
+    bool drawCounted_ = false;
+    long tapFrame_ = -1;
+    bool tapReleased_ = false;
 };

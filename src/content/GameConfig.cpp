@@ -9,6 +9,8 @@
 #include <set>
 #include <sstream>
 
+#include "abilities/AbilityManager.h"
+#include "abilities/AbilityPopup.h"
 #include "content/GameScenes.h"
 #include "core/GameData.h"
 #include "platform/core/Resources.h"
@@ -162,6 +164,163 @@ bool ReadMonster(JsonValue node, const std::string& path, MonsterDef& m, std::st
     return ReadSounds(node, path, m, error);
 }
 
+// ---------------------------------------------------------------- the ability draw
+
+constexpr std::pair<const char*, Ability::Special> kKinds[] = {
+    {"GoldBox", Ability::Special::GoldBox}, {"Throw", Ability::Special::Throw},
+    {"Shoot", Ability::Special::Shoot},     {"Damage", Ability::Special::Damage},
+    {"Health", Ability::Special::Health},   {"Speed", Ability::Special::Speed}};
+
+bool ReadKind(JsonReader& r, Ability::Special& out) {
+    std::string name;
+    if (!r.Text("special", name)) return false;
+    for (const auto& [kindName, kind] : kKinds)
+        if (name == kindName) {
+            out = kind;
+            return true;
+        }
+    r.Fail(r.Path("special"),
+           "unknown kind \"" + name + "\" (GoldBox, Throw, Shoot, Damage, Health or Speed)");
+    return false;
+}
+
+const char* KindText(Ability::Special kind) {
+    for (const auto& [kindName, k] : kKinds)
+        if (k == kind) return kindName;
+    return "None";
+}
+
+// The name, when given, is the kind's own: the placements and save keys are made of it,
+// and a name of another kind would sell one ability under the other's name.
+bool ReadKindName(JsonReader& r, Ability::Special kind, bool required, std::string& out) {
+    const std::string own = AbilityKindName(kind);
+    out = own;
+    std::string name;
+    if (!r.Text("name", name, required)) return r.ok();
+    if (name != own) {
+        r.Fail(r.Path("name"),
+               "\"" + name + "\" is not the name of a " + KindText(kind) + " ability (\"" + own + "\")");
+        return false;
+    }
+    return true;
+}
+
+// An optional number in lo..hi.
+bool ReadOptional(JsonReader& r, JsonValue node, const char* key, float& out, float lo, float hi) {
+    if (!r.Float(key, out, false)) return r.ok();
+    if (std::isfinite(out) && out >= lo && out <= hi) return true;
+    r.Fail(r.Path(key), node.Member(key).Write() + " is outside " + Number(lo) + " to " + Number(hi));
+    return false;
+}
+
+bool NoStrangers(JsonReader& r, JsonValue node, const std::set<std::string>& known) {
+    for (const JsonMember& m : node.Members())
+        if (!known.count(std::string(m.key))) {
+            r.Fail(r.Path(std::string(m.key).c_str()), "not a member of an ability offer (a misspelling?)");
+            return false;
+        }
+    return true;
+}
+
+bool ReadOffer(JsonValue node, const std::string& path, const std::set<Ability::Special>& catalogued,
+               Ability& a, std::string& error) {
+    JsonReader r(node, path, error);
+    if (!node.IsObject()) {
+        r.Fail(path, std::string("expected an ability offer (an object), found ") + node.KindName());
+        return false;
+    }
+    static const std::set<std::string> known = {"name",     "special",  "price",   "priceCount",
+                                                "upDamage", "upHealth", "upSpeed", "timer"};
+    if (!NoStrangers(r, node, known) || !ReadKind(r, a.special) || !ReadKindName(r, a.special, false, a.name))
+        return false;
+    std::string price;
+    if (!r.Text("price", price)) return false;
+    if (price == "Coin") {
+        a.price = Ability::Price::Coin;
+    } else if (price == "Rewards") {
+        a.price = Ability::Price::Rewards;
+    } else if (price == "Free") {
+        a.price = Ability::Price::Free;
+    } else {
+        r.Fail(r.Path("price"), "unknown price \"" + price + "\" (Coin, Rewards or Free)");
+        return false;
+    }
+    r.Int("priceCount", a.priceCount, false, 0, GameData::MaxCoins);
+    r.Int("upDamage", a.upDamage, false, 0, 1000);
+    r.Int("upHealth", a.upHealth, false, 0, 1000);
+    if (!r.ok() || !ReadOptional(r, node, "upSpeed", a.upSpeed, 0.f, 5.f) ||
+        !ReadOptional(r, node, "timer", a.timer, 0.f, 600.f))
+        return false;
+    const bool active = a.special == Ability::Special::Throw || a.special == Ability::Special::Shoot;
+    if (active && !(a.timer > 0.f)) {
+        // A button with no cool-down would fire every frame.
+        r.Fail(r.Path("timer"),
+               std::string("a ") + KindText(a.special) + " ability needs a cool-down above 0 seconds");
+        return false;
+    }
+    if (!catalogued.count(a.special)) {
+        r.Fail(r.Path("special"),
+               std::string(KindText(a.special)) + " has no entry in abilities.catalogue (its icon)");
+        return false;
+    }
+    return true;
+}
+
+bool ReadSet(JsonValue node, const std::string& path, const std::set<Ability::Special>& catalogued,
+             KitAbility& set, std::string& error) {
+    JsonReader r(node, path, error);
+    if (!node.IsArray()) {
+        r.Fail(path, std::string("expected a set of offers (a list), found ") + node.KindName());
+        return false;
+    }
+    if (node.Size() != static_cast<size_t>(AbilityPopup::ButtonCount)) {
+        r.Fail(path, "a set has " + std::to_string(AbilityPopup::ButtonCount) +
+                         " offers, one per button, not " + std::to_string(node.Size()));
+        return false;
+    }
+    for (size_t i = 0; i < node.Size(); ++i) {
+        Ability a;
+        if (!ReadOffer(node[i], path + "[" + std::to_string(i) + "]", catalogued, a, error)) return false;
+        set.ability.push_back(std::move(a));
+    }
+    return true;
+}
+
+bool ReadAbilities(JsonValue node, const std::string& path, AbilitiesDef& out, std::string& error) {
+    JsonReader r(node, path, error);
+    JsonValue catalogue = r.Array("catalogue");
+    if (!catalogue.Exists()) return false;
+    if (catalogue.Size() == 0) {
+        r.Fail(r.Path("catalogue"), "the reels need at least one entry");
+        return false;
+    }
+    std::set<Ability::Special> catalogued;
+    for (size_t i = 0; i < catalogue.Size(); ++i) {
+        const std::string where = r.Path("catalogue") + "[" + std::to_string(i) + "]";
+        JsonReader entry(catalogue[i], where, error);
+        IcoAbility ico;
+        if (!ReadKind(entry, ico.special) || !ReadKindName(entry, ico.special, true, ico.name)) return false;
+        catalogued.insert(ico.special);
+        out.catalogue.push_back(std::move(ico));
+    }
+    JsonValue rounds = r.Array("abilitiesRound");
+    if (!rounds.Exists()) return false;
+    if (rounds.Size() == 0) {
+        r.Fail(r.Path("abilitiesRound"), "needs at least one set (the levels past the list draw from them)");
+        return false;
+    }
+    for (size_t i = 0; i < rounds.Size(); ++i) {
+        KitAbility set;
+        if (!ReadSet(rounds[i], r.Path("abilitiesRound") + "[" + std::to_string(i) + "]", catalogued, set,
+                     error))
+            return false;
+        out.abilitiesRound.push_back(std::move(set));
+    }
+    JsonValue special = r.Array("abilitiesSpecial");
+    if (!special.Exists()) return false;
+    return ReadSet(special, r.Path("abilitiesSpecial"), catalogued, out.abilitiesSpecial, error);
+}
+
 }  // namespace
 
 bool ParseGameConfig(const std::string& text, const std::string& fileName, GameConfig& out,
@@ -218,6 +377,8 @@ bool ParseGameConfig(const std::string& text, const std::string& fileName, GameC
             cfg.monsters.push_back(std::move(m));
         }
     }
+    JsonValue abilities = r.ok() ? r.Object("abilities") : JsonValue();
+    if (abilities.Exists()) ReadAbilities(abilities, "abilities", cfg.abilities, err);
     if (!err.empty()) {
         error = fileName + ": " + err;
         return false;

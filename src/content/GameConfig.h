@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "contracts/Ability.h"
 #include "level/GameSounds.h"
 #include "platform/core/Math.h"
 
@@ -40,10 +41,27 @@ struct MonsterDef {
     GameSounds::MonsterTraits sounds;
 };
 
+// The ability draw before a level, under "abilities":
+//     "catalogue": [{"name": "Damage", "special": "Damage"}, ...],
+//     "abilitiesRound": [[offer, offer, offer], ...],   a set per completed level, in order
+//     "abilitiesSpecial": [offer, offer, offer]          the arena's set at two completed levels
+// An offer: {"special": "Throw", "price": "Free", "priceCount": 0, "timer": 5} with the
+// optional "name" (the kind's own name: "Gold Box", "Damage", ...), "priceCount", "upDamage",
+// "upHealth", "upSpeed" and "timer" (a cool-down above 0 for Throw and Shoot). A kind is
+// GoldBox, Throw, Shoot, Damage, Health or Speed; a price Coin, Rewards or Free. Every
+// offered kind has a catalogue entry (its icon), and every set has one offer per button.
+struct AbilitiesDef {
+    // Names and kinds; the icons are drawn by the popup.
+    std::vector<IcoAbility> catalogue;
+    std::vector<KitAbility> abilitiesRound;
+    KitAbility abilitiesSpecial;
+};
+
 struct GameConfig {
     int startHPMonster = 1;
     std::vector<std::string> nameScens;
     std::vector<MonsterDef> monsters;
+    AbilitiesDef abilities;
 };
 
 // False with `error` = "<file>: <field>: <what is wrong>".

@@ -2,12 +2,14 @@
 
 #include "abilities/AbilityHud.h"
 #include "abilities/AbilityManager.h"
+#include "abilities/AbilityPopup.h"
 #include "ads/AppLovinMaxBehaviour.h"
 #include "content/GameConfig.h"
 #include "content/LevelHud.h"
 #include "content/MonsterModel.h"
 #include "content/PitFloor.h"
 #include "core/GameData.h"
+#include "enemies/InfoPlayerHPUI.h"
 #include "enemies/LevelPrefabs.h"
 #include "enemies/OverlayPrefabs.h"
 #include "level/Follow.h"
@@ -403,9 +405,17 @@ void BuildLevel(const LevelDef& def, const GameConfig* config) {
     follow->target = monster;
     follow->camera = camera;
 
-    // The ability draw comes later; the scene lets the level start at once.
-    auto* abilities = GameObject::Create("AbilityManager")->AddComponent<AbilityManager>();
-    abilities->ActivateAbility();
+    // The ability draw over the level, from the game's data (none without it). The first
+    // level has no draw: the scene lets it start at once.
+    AbilityPopupDef draw;
+    if (config) {
+        draw.catalogue = config->abilities.catalogue;
+        draw.abilitiesRound = config->abilities.abilitiesRound;
+        draw.abilitiesSpecial = config->abilities.abilitiesSpecial;
+    }
+    AbilityManager* abilities = AbilityPopup::Build(freeArea->transform(), draw, stick,
+                                                    freeArea->GetComponentInChildren<InfoPlayerHPUI>(true));
+    if (GameData::ins->countCloseLevels == 0) abilities->ActivateAbility();
     abilities->abilityControll = abilityHud.controll;
 }
 

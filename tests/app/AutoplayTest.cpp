@@ -31,7 +31,7 @@ TEST(AutoplayTest, WinsTheFirstFiveLevelsFromAFreshSaveAndSavesTheCoinsItCounted
     ASSERT_TRUE(std::regex_search(
         out, m,
         std::regex(
-            R"(autoplay: (\d+) of 5 levels won in (\d+) attempts; coins counted (\d+), spent (\d+) on (\d+) upgrades)")))
+            R"(autoplay: (\d+) of 5 levels won in (\d+) attempts; coins counted (-?\d+), spent (\d+) on (\d+) upgrades)")))
         << out;
     EXPECT_EQ(std::stoi(m[1]), 5) << out;
     const int counted = std::stoi(m[3]);

@@ -1,0 +1,87 @@
+// The ability draw as a level scene holds it: none on the first level (the level starts at
+// once), the set of the completed levels from game.json after that, and a level without
+// the game's data starting without one.
+#include <gtest/gtest.h>
+
+#include "abilities/AbilityButton.h"
+#include "abilities/AbilityManager.h"
+#include "abilities/FlyIcoAbility.h"
+#include "content/LevelBuilder.h"
+#include "enemies/InfoPlayerHPUI.h"
+#include "platform/nav/NavMesh.h"
+#include "platform/physics/Physics.h"
+#include "platform/ui/FloatingJoystick.h"
+#include "support/GameFixture.h"
+
+namespace {
+
+class LevelDrawTest : public GameFixture {
+protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        Debug::SetConsole(false);
+        engine->GetSystem<PhysicsWorld>();
+        engine->GetSystem<NavMeshSystem>();
+        game = MakeGameData();
+        game->SetEnabled(false);  // its start would load the first level
+        std::string error;
+        ASSERT_TRUE(content::ParseLevel("grid:\n#######\n#*e.b.#\n#.....#\n#..P..#\n###D###\n", "draw.txt",
+                                        def, error))
+            << error;
+    }
+    AbilityManager* Open(int completed, const content::GameConfig* withConfig) {
+        game->countCloseLevels = completed;
+        SceneManager::RegisterScene("Draw",
+                                    [this, withConfig](Scene&) { content::BuildLevel(def, withConfig); });
+        EXPECT_TRUE(engine->LoadSceneNow("Draw"));
+        engine->StepFrames(2);
+        return dynamic_cast<AbilityManager*>(GameData::ins->ability.get());
+    }
+
+    GameData* game = nullptr;
+    content::LevelDef def;
+};
+
+TEST_F(LevelDrawTest, TheFirstLevelStartsAtOnceWithItsOverlay) {
+    AbilityManager* draw = Open(0, &config);
+    ASSERT_NE(draw, nullptr);
+    EXPECT_TRUE(draw->isActive) << "the scene lets the first level start";
+    EXPECT_FALSE(draw->abilityUI->activeSelf());
+    EXPECT_TRUE(draw->helpUI->activeSelf());
+    EXPECT_TRUE(FindObjectOfType<FloatingJoystick>()->enabled());
+}
+
+TEST_F(LevelDrawTest, LaterLevelsOfferTheirSetFromTheGamesData) {
+    AbilityManager* draw = Open(3, &config);
+    ASSERT_NE(draw, nullptr);
+    EXPECT_FALSE(draw->isActive);
+    EXPECT_TRUE(draw->abilityUI->activeSelf());
+    EXPECT_FALSE(draw->helpUI->activeSelf());
+    EXPECT_FALSE(FindObjectOfType<FloatingJoystick>()->enabled()) << "taps on the popup steer nothing";
+    const std::vector<Ability>& set = config.abilities.abilitiesRound[2].ability;
+    ASSERT_EQ(draw->abilityButtons.size(), set.size());
+    for (size_t j = 0; j < set.size(); ++j) {
+        SCOPED_TRACE(j);
+        const Ability& shown = draw->abilityButtons[j]->_useAbility;
+        EXPECT_EQ(shown.special, set[j].special);
+        EXPECT_EQ(shown.price, set[j].price);
+        EXPECT_EQ(shown.priceCount, set[j].priceCount);
+    }
+    EXPECT_EQ(draw->CountAbility(), static_cast<int32_t>(config.abilities.catalogue.size()));
+    // The monster's own bar is refreshed when play continues, and the passive icons fly to it.
+    auto* bar = FindObjectOfType<InfoPlayerHPUI>(true);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(draw->infoPlayerHPUI.get(), bar);
+    EXPECT_EQ(draw->abilityButtons[0]->flyIcoAbility->monsterPosition.get(), &bar->gameObject());
+}
+
+TEST_F(LevelDrawTest, WithoutTheGamesDataALaterLevelStartsWithoutTheDraw) {
+    AbilityManager* draw = Open(3, nullptr);
+    ASSERT_NE(draw, nullptr);
+    EXPECT_TRUE(draw->isActive);
+    EXPECT_FALSE(draw->abilityUI->activeSelf());
+    EXPECT_TRUE(draw->helpUI->activeSelf());
+    EXPECT_TRUE(FindObjectOfType<FloatingJoystick>()->enabled());
+}
+
+}  // namespace
