@@ -1,6 +1,7 @@
 // The headless autoplay bot: plays levels in the game's own flow through the joystick
 // only (steering along the level grid to the nearest opponent, around water and holes),
-// continues from the win panel, retries from the fail panel, and reports each level.
+// presses the win panel's Next button (or, when asked, its claim or offer), the fail panel's
+// Restart, and reports each level with the coins it earned, the debrief's included.
 #pragma once
 
 #include <string>
@@ -10,6 +11,8 @@
 #include "platform/core/Core.h"
 
 class BarrelNukeTNT;
+class GameData;
+class RoomControll;
 
 struct AutoplayLevelResult {
     int number = 0;  // 1-based, in the order played
@@ -17,16 +20,23 @@ struct AutoplayLevelResult {
     std::string outcome;  // "won", "lost: <cause>", "timeout"
     double seconds = 0.0;
     int kills = 0;
+    // Everything the level paid, from its start until the bot left it.
     int coins = 0;
+    // The part the debrief paid after the level was decided.
+    int debriefCoins = 0;
 };
 
 class AutoplaySystem : public EngineSystem {
 public:
-    // Plays until `levels` levels are won or 3 x `levels` attempts are used up.
-    void Begin(int levels, std::vector<std::string> levelScenes);
+    // Plays until `levels` levels are won or 3 x `levels` attempts are used up. With
+    // `claim`, a won level is left through the win panel's rewarded video: the multiplied
+    // claim, or the skin or monster offer when the panel shows that instead (the Next
+    // button when the video fails).
+    void Begin(int levels, std::vector<std::string> levelScenes, bool claim = false);
     bool finished() const { return finished_; }
     const std::vector<AutoplayLevelResult>& results() const { return results_; }
     int coinsCounted() const { return coinsCounted_; }
+    int debriefCoinsCounted() const { return debriefCounted_; }
     int coinsAtStart() const { return startCoins_; }
     int wins() const { return wins_; }
     // One line per level and a total, as the executable prints them.
@@ -42,6 +52,10 @@ private:
     void StartLevel(const std::string& scene);
     void Steer();
     void Finish(const std::string& outcome);
+    // On the decided level's panel, as a player would: Next or the claim, or Restart.
+    void ActOnPanel(GameData& gd, RoomControll& room);
+    // The level is gone: what it paid is counted.
+    void CloseLevel();
     bool NearTnt(int row, int col) const;
     bool NextStepToward(int fromRow, int fromCol, int toRow, int toCol, int& row, int& col) const;
 
@@ -52,7 +66,9 @@ private:
     std::vector<std::string> levelScenes_;
     std::vector<AutoplayLevelResult> results_;
     int coinsCounted_ = 0;
+    int debriefCounted_ = 0;
     int startCoins_ = -1;
+    bool claim_ = false;
 
     // The level in play.
     std::string scene_;
@@ -62,6 +78,14 @@ private:
     double startTime_ = 0.0;
     double decidedAt_ = 0.0;
     int coinsAtStart_ = 0;
+    int coinsAtDecision_ = 0;
+    // The room of the level in play: a reload of the same scene makes a new one.
+    Ref<RoomControll> room_;
+    bool roomSeen_ = false;
+    // The claim was asked for; the bot waits for the video's answer.
+    bool claimAsked_ = false;
+    // The bot has pressed the way out and waits for the scene to change.
+    bool leaving_ = false;
     double menuSince_ = -1.0;
     Vector3 lastPos_{0.f};
     double lastProgress_ = 0.0;
