@@ -24,8 +24,15 @@ void CoinsEffect::Play() {
 }
 
 void CoinsEffect::SpawnCoins() {
-    // One shower at a time: a new one takes the coins back from the last.
+    // One shower at a time: a new one takes every coin back from the last, so none of them
+    // lands twice.
     StopRoutine(shower_);
+    for (const Ref<RectTransform>& coin : _coins) {
+        if (!coin) continue;
+        Tween::Kill(&coin->gameObject());
+        coin->SetAnchors(kMiddle, kMiddle);
+        coin->gameObject().SetActive(false);
+    }
     shower_ = StartRoutine(Shower());
 }
 
@@ -40,9 +47,6 @@ Routine CoinsEffect::Shower() {
         ++wave;
         const Vector2 direction(Random::Range(-OffsetRange, OffsetRange),
                                 Random::Range(-OffsetRange, OffsetRange));
-        // A coin still out from an earlier shower starts again from the middle.
-        Tween::Kill(&coin->gameObject());
-        coin->SetAnchors(kMiddle, kMiddle);
         coin->gameObject().SetActive(true);
         coin->SetAnchoredPosition(Vector2(0.f));
         const float scale = Random::Range(MinStartScale, MaxStartScale);
