@@ -19,5 +19,9 @@ TextureHandle MonsterPortrait(int monster, std::string_view pattern, const Color
 TextureHandle Coin(int size = 128);
 // White pictures (the "off" states with a red mark) on clear, for images on dark buttons.
 TextureHandle IconPicture(Icon icon, int size = 128);
+// A white rectangle of width x height interface units with round corners of `radius`, for an
+// image of that size to tint: one picture instead of a patchwork, painted at half the units
+// (the 540-pixel-wide phone the interface is scaled to shows it at its own size).
+TextureHandle RoundedBox(int width, int height, int radius);
 
 }  // namespace DebriefArt

@@ -1,5 +1,6 @@
 #include "lobby/DebriefScreens.h"
 
+#include <cmath>
 #include <functional>
 
 #include "core/GameData.h"
@@ -11,7 +12,6 @@
 #include "lobby/TextWinCoins.h"
 #include "lobby/WinPanelMeneger.h"
 #include "platform/render/TextureGenerator.h"
-#include "platform/sdk/HouseAdView.h"
 #include "platform/ui/UI.h"
 
 namespace DebriefScreens {
@@ -53,6 +53,14 @@ SpriteRef CoinSprite() {
     return coin;
 }
 
+// An image whose picture is painted when it is first shown.
+Image* Lazy(Image* image, std::function<SpriteRef()> paint) {
+    auto* lazy = image->gameObject().AddComponent<LazyPicture>();
+    lazy->image = image;
+    lazy->paint = std::move(paint);
+    return image;
+}
+
 RectTransform* Element(const std::string& name, Transform& parent) {
     return RectTransform::Of(*GameObject::Create(name, &parent));
 }
@@ -87,6 +95,11 @@ Image* Paint(RectTransform* rt, Color color, SpriteRef sprite = nullptr, bool ta
     return image;
 }
 
+// A shape of the generator's (a disc, a heart), tinted.
+Image* Shaped(RectTransform* rt, Color color, SpriteShape shape) {
+    return Lazy(Paint(rt, color), [shape] { return ShapeSprite(shape); });
+}
+
 Text* Write(RectTransform* rt, const std::string& words, int fontSize, Color color, bool bold = true,
             Color outline = Color::Clear(), float outlineWidth = 0.f) {
     auto* text = rt->gameObject().AddComponent<Text>();
@@ -101,24 +114,29 @@ Text* Write(RectTransform* rt, const std::string& words, int fontSize, Color col
     return text;
 }
 
-void Rounded(RectTransform* rt, Color color, float radius, bool takesTaps = false) {
-    rt->gameObject().AddComponent<RoundedFill>()->Build(color, radius, takesTaps);
+// A rounded box of `size` (the rectangle's) in one colour.
+Image* Rounded(RectTransform* rt, Vector2 size, Color color, float radius, bool takesTaps = false) {
+    const auto units = [](float v) { return static_cast<int>(std::lround(v)); };
+    const int w = units(size.x), h = units(size.y), r = units(radius);
+    return Lazy(Paint(rt, color, nullptr, takesTaps),
+                [w, h, r] { return MakeSprite("RoundedBox", DebriefArt::RoundedBox(w, h, r)); });
 }
 
 // A card: a rounded panel with a lighter edge.
 RectTransform* Card(Transform& parent, Vector2 at, Vector2 size) {
     constexpr float edge = 8.f;
-    Rounded(Centred("Card Edge", parent, at, size + Vector2(2.f * edge)), kCardEdge, 70.f + edge);
+    Rounded(Centred("Card Edge", parent, at, size + Vector2(2.f * edge)), size + Vector2(2.f * edge),
+            kCardEdge, 70.f + edge);
     RectTransform* card = Centred("Card", parent, at, size);
-    Rounded(card, kCard, 70.f);
+    Rounded(card, size, kCard, 70.f);
     return card;
 }
 
 // The title on a ribbon across the top edge of a card.
 void Ribbon(Transform& card, const std::string& title, Color face, Color lip, float width = 840.f) {
     RectTransform* ribbon = Placed("Ribbon", card, {0.5f, 1.f}, {0.f, 0.f}, {width, 170.f});
-    Rounded(Centred("Lip", ribbon->transform(), {0.f, -14.f}, {width, 170.f}), lip, 56.f);
-    Rounded(Stretched("Face", ribbon->transform()), face, 56.f);
+    Rounded(Centred("Lip", ribbon->transform(), {0.f, -14.f}, {width, 170.f}), {width, 170.f}, lip, 56.f);
+    Rounded(Stretched("Face", ribbon->transform()), {width, 170.f}, face, 56.f);
     Write(Stretched("Title", ribbon->transform()), title, 74, Color::White(), true,
           Color::Hex(0x000000, 0.35f), 5.f);
 }
@@ -135,13 +153,9 @@ Button* MakeButton(Transform& parent, const std::string& name, Vector2 at, Vecto
     const float radius = std::min(size.x, size.y) * 0.5f;
     RectTransform* root = Centred(name, parent, at, size);
     Transform& t = root->transform();
-    if (lip.a > 0.f) Rounded(Centred("Lip", t, {0.f, -12.f}, size), lip, radius);
-    Rounded(Stretched("Face", t), face, radius, true);
-    RectTransform* shadeRect = Stretched("Shade", t);
-    Rounded(shadeRect, Color::Hex(0x000000), radius);
-    auto* shade = shadeRect->gameObject().AddComponent<CanvasGroup>();
-    shade->SetAlpha(0.f);
-    shade->blocksRaycasts = false;
+    if (lip.a > 0.f) Rounded(Centred("Lip", t, {0.f, -12.f}, size), size, lip, radius);
+    Rounded(Stretched("Face", t), size, face, radius, true);
+    Image* shade = Rounded(Stretched("Shade", t), size, Color(0.f, 0.f, 0.f, 0.f), radius);
     auto* button = root->gameObject().AddComponent<Button>();
     button->onClick.AddListener(std::move(onTap));
     auto* feedback = root->gameObject().AddComponent<TapFeedback>();
@@ -157,8 +171,7 @@ Text* VideoButton(Transform& parent, const std::string& name, Vector2 at, Vector
     Transform& t = b->transform();
     const float badge = size.y * 0.66f;
     const float badgeX = -size.x * 0.5f + size.y * 0.55f;
-    Paint(Centred("Badge", t, {badgeX, 0.f}, {badge, badge}), Color::White(),
-          ShapeSprite(SpriteShape::Circle));
+    Shaped(Centred("Badge", t, {badgeX, 0.f}, {badge, badge}), Color::White(), SpriteShape::Circle);
     Write(Centred("Play", t, {badgeX + badge * 0.06f, 0.f}, {badge, badge}), "\u25B6",
           static_cast<int>(badge * 0.5f), kGreen);
     Text* label = Write(Centred("Label", t, {size.y * 0.35f, 0.f}, {size.x - size.y * 1.1f, size.y}), caption,
@@ -184,7 +197,7 @@ Button* PlainButton(Transform& parent, const std::string& name, Vector2 at, Vect
 }
 
 Image* CoinImage(Transform& parent, const std::string& name, Vector2 at, float size) {
-    return Paint(Centred(name, parent, at, {size, size}), Color::White(), CoinSprite());
+    return Lazy(Paint(Centred(name, parent, at, {size, size}), Color::White()), CoinSprite);
 }
 
 GameObject* Panel(const std::string& name, Transform& parent) {
@@ -200,10 +213,10 @@ std::string LevelCaption() {
 // ---------------------------------------------------------------- win panel
 
 void BuildCoinPile(Transform& content) {
-    Paint(Centred("Glow", content, {0.f, 140.f}, {460.f, 460.f}), Color(1.f, 0.85f, 0.3f, 0.07f),
-          ShapeSprite(SpriteShape::Circle));
-    Paint(Centred("Glow", content, {0.f, 140.f}, {330.f, 330.f}), Color(1.f, 0.85f, 0.3f, 0.08f),
-          ShapeSprite(SpriteShape::Circle));
+    Shaped(Centred("Glow", content, {0.f, 140.f}, {460.f, 460.f}), Color(1.f, 0.85f, 0.3f, 0.07f),
+           SpriteShape::Circle);
+    Shaped(Centred("Glow", content, {0.f, 140.f}, {330.f, 330.f}), Color(1.f, 0.85f, 0.3f, 0.08f),
+           SpriteShape::Circle);
     struct Spot {
         float x, y, size;
     };
@@ -224,12 +237,12 @@ void BuildPreview(Transform& content, WinPanelMeneger& panel, const SkinLooks& l
     auto* spin = rays->gameObject().AddComponent<LoopingMotion>();
     spin->kind = LoopingMotion::Kind::Spin;
     spin->period = 18.f;
-    Paint(Centred("Glow", content, {0.f, 10.f}, {480.f, 480.f}), Color(1.f, 1.f, 1.f, 0.07f),
-          ShapeSprite(SpriteShape::Circle));
-    Paint(Centred("Glow", content, {0.f, 10.f}, {360.f, 360.f}), Color(1.f, 1.f, 1.f, 0.07f),
-          ShapeSprite(SpriteShape::Circle));
-    Paint(Centred("Shadow", content, {0.f, -182.f}, {300.f, 70.f}), Color(0.f, 0.f, 0.f, 0.32f),
-          ShapeSprite(SpriteShape::Circle));
+    Shaped(Centred("Glow", content, {0.f, 10.f}, {480.f, 480.f}), Color(1.f, 1.f, 1.f, 0.07f),
+           SpriteShape::Circle);
+    Shaped(Centred("Glow", content, {0.f, 10.f}, {360.f, 360.f}), Color(1.f, 1.f, 1.f, 0.07f),
+           SpriteShape::Circle);
+    Shaped(Centred("Shadow", content, {0.f, -182.f}, {300.f, 70.f}), Color(0.f, 0.f, 0.f, 0.32f),
+           SpriteShape::Circle);
     RectTransform* preview = Centred("SkinPreview", content, {0.f, 10.f}, {430.f, 430.f});
     auto* bob = preview->gameObject().AddComponent<LoopingMotion>();
     bob->period = 1.6f;
@@ -261,7 +274,7 @@ CoinsEffect* BuildShower(Transform& win) {
 
     RectTransform* counter =
         Placed("CoinCounter", area->transform(), {1.f, 1.f}, {-205.f, -100.f}, {340.f, 116.f});
-    Rounded(counter, Color(0.f, 0.f, 0.f, 0.45f), 58.f);
+    Rounded(counter, {340.f, 116.f}, Color(0.f, 0.f, 0.f, 0.45f), 58.f);
     Image* icon = CoinImage(counter->transform(), "Icon", {-112.f, 0.f}, 100.f);
     Text* balance = Write(Centred("Balance", counter->transform(), {48.f, 0.f}, {220.f, 100.f}), "0", 54,
                           Color::White(), true, Color::Hex(0x000000, 0.4f), 3.f);
@@ -292,7 +305,7 @@ GameObject* BuildWinPanel(Transform& parent, FinalGameUI& ui, const SkinLooks& l
 
     // The coin figure: "+100", and the multiplied sum after a claim.
     RectTransform* figure = Centred("CoinFigure", c, {0.f, kCoinFigureY}, {540.f, 150.f});
-    Rounded(figure, kWell, 75.f);
+    Rounded(figure, {540.f, 150.f}, kWell, 75.f);
     CoinImage(figure->transform(), "Icon", {-180.f, 0.f}, 118.f);
     Text* amount = Write(Centred("Amount", figure->transform(), {50.f, 0.f}, {380.f, 140.f}), "+100", 100,
                          kGoldText, true, Color::Hex(0x6B3F00), 4.f);
@@ -360,14 +373,14 @@ GameObject* BuildFailPanel(Transform& parent, FinalGameUI& ui) {
     Ribbon(c, "LEVEL FAILED", kRed, kRedLip);
     Write(Placed("Level", c, {0.5f, 1.f}, {0.f, -150.f}, {800.f, 70.f}), LevelCaption(), 46, kSoftInk);
 
-    Paint(Centred("Glow", c, {0.f, 185.f}, {430.f, 430.f}), Color(1.f, 0.3f, 0.45f, 0.08f),
-          ShapeSprite(SpriteShape::Circle));
+    Shaped(Centred("Glow", c, {0.f, 185.f}, {430.f, 430.f}), Color(1.f, 0.3f, 0.45f, 0.08f),
+           SpriteShape::Circle);
     RectTransform* heart = Centred("Heart", c, {0.f, 185.f}, {290.f, 290.f});
-    Paint(Centred("Shade", heart->transform(), {0.f, -10.f}, {290.f, 290.f}), Color::Hex(0xB3143A),
-          ShapeSprite(SpriteShape::Heart));
-    Paint(Stretched("Face", heart->transform()), kHeart, ShapeSprite(SpriteShape::Heart));
-    Paint(Centred("Shine", heart->transform(), {-62.f, 48.f}, {70.f, 50.f}), Color(1.f, 1.f, 1.f, 0.45f),
-          ShapeSprite(SpriteShape::Circle));
+    Shaped(Centred("Shade", heart->transform(), {0.f, -10.f}, {290.f, 290.f}), Color::Hex(0xB3143A),
+           SpriteShape::Heart);
+    Shaped(Stretched("Face", heart->transform()), kHeart, SpriteShape::Heart);
+    Shaped(Centred("Shine", heart->transform(), {-62.f, 48.f}, {70.f, 50.f}), Color(1.f, 1.f, 1.f, 0.45f),
+           SpriteShape::Circle);
     auto* beat = heart->gameObject().AddComponent<LoopingMotion>();
     beat->period = 0.9f;
     beat->amount = 1.08f;

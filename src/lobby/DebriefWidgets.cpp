@@ -123,6 +123,10 @@ void SkinPortrait::OnEnable() {
     image->sprite = MakeSprite("SkinPortrait", DebriefArt::MonsterPortrait(monster, pattern, color));
 }
 
+void LazyPicture::OnEnable() {
+    if (image && !image->sprite && paint) image->sprite = paint();
+}
+
 void LoopingMotion::OnEnable() {
     Transform& t = transform();
     if (kind == Kind::Spin) {
@@ -155,18 +159,27 @@ Vibrations* LevelMenu::Haptics() {
 }
 
 void LevelMenu::Start() {
+    if (!Haptics())
+        Debug::LogWarning("LevelMenu: the level has no " + std::string(Player::VibrationsObjectName) +
+                          " object; the vibration switch does nothing");
+}
+
+void LevelMenu::ShowSwitches() {
+    if (paintIcons) {
+        std::function<void(LevelMenu&)> paint = std::move(paintIcons);
+        paintIcons = nullptr;
+        paint(*this);
+    }
+    if (audioControll) audioControll->UpdateVibration();
     if (Vibrations* v = Haptics()) {
         // Scene wiring: the haptics object is built after the menu, so the menu hands it
-        // the switch's pictures here.
+        // the switch's pictures once they are painted.
         if (!v->icoVibration) {
             v->icoVibration = icoVibration;
             v->onVibration = onVibration;
             v->offVibration = offVibration;
         }
         v->UpdateVibration();
-    } else {
-        Debug::LogWarning("LevelMenu: the level has no " + std::string(Player::VibrationsObjectName) +
-                          " object; the vibration switch does nothing");
     }
 }
 
@@ -182,6 +195,7 @@ void LevelMenu::Open() {
     // Over whatever the level put on its screen after the menu.
     transform().SetAsLastSibling();
     popup->SetActive(true);
+    ShowSwitches();
     PauseGame::ins->Pause(true);
     paused_ = true;
     Transform& t = popup->transform();

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/anim/Tween.h"
@@ -12,7 +13,7 @@
 #include "platform/ui/Texture.h"
 
 class AudioControll;
-class CanvasGroup;
+class Graphic;
 class CoinsEffect;
 class FinalGameUI;
 class Image;
@@ -32,8 +33,8 @@ public:
     static constexpr float DisabledShade = 0.45f;
 
     Ref<Selectable> button;
-    // A dark copy of the button's face over it, shown by its alpha.
-    Ref<CanvasGroup> shade;
+    // A black copy of the button's face over it, shown by its alpha.
+    Ref<Graphic> shade;
 
     void OnEnable() override;
     void Update() override;
@@ -99,6 +100,16 @@ public:
     void OnEnable() override;
 };
 
+// A painted picture made the first time its image is shown: a level builds its hidden
+// panels at no painting cost, and a picture painted once serves the rest of the run.
+class LazyPicture : public Component {
+public:
+    Ref<Image> image;
+    std::function<SpriteRef()> paint;
+
+    void OnEnable() override;
+};
+
 // A motion that plays while its object is shown: a slow spin or a gentle pulse.
 class LoopingMotion : public Component {
 public:
@@ -126,10 +137,12 @@ public:
     // object's name when unset; the level builds it after the menu).
     Ref<AudioControll> audioControll;
     Ref<Vibrations> vibrations;
-    // The vibration switch's pictures, handed to the haptics component.
+    // The vibration switch's picture, and the pictures of both switches in both states,
+    // painted when the menu first opens and handed to the switches then.
     Ref<Image> icoVibration;
     SpriteRef onVibration;
     SpriteRef offVibration;
+    std::function<void(LevelMenu&)> paintIcons;
 
     bool isOpen() const;
     void Open();
@@ -144,5 +157,7 @@ public:
 
 private:
     Vibrations* Haptics();
+    // Both switches show their setting.
+    void ShowSwitches();
     bool paused_ = false;
 };

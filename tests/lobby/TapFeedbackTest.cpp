@@ -9,7 +9,7 @@ namespace {
 class TapFeedbackTest : public DebriefFixture {
 protected:
     static float Scale(Button& b) { return b.transform().localScale().x; }
-    static float Shade(Button& b) { return b.GetComponent<TapFeedback>()->shade->alpha(); }
+    static float Shade(Button& b) { return b.GetComponent<TapFeedback>()->shade->GetAlpha(); }
     static Vector2 Centre(Button& b) { return RectTransform::Of(b.gameObject())->ScreenRect().center(); }
 };
 
