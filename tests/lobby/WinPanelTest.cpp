@@ -94,12 +94,12 @@ TEST_F(WinPanelTest, NextPaysTheHundredAndCountsTheLevel) {
     ASSERT_TRUE(Tap(*room->WinLevel, DebriefScreens::NextButton));
     EXPECT_EQ(SavedCoins(), before + 100);
     EXPECT_EQ(catalogue->Count("OnLevelNextButton"), 1);
-    Frame();
-    EXPECT_TRUE(Left());
-    EXPECT_EQ(game->countCloseLevels, 1);
-    // A second press in the same frame finds the level already left.
+    // A second press before the lobby has loaded finds the level already left.
     ui->ContinueWin();
     EXPECT_EQ(SavedCoins(), before + 100);
+    Frame();
+    EXPECT_TRUE(Left());
+    EXPECT_EQ(game->countCloseLevels, 1) << "counted once";
 }
 
 struct MissCase {
