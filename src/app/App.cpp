@@ -115,6 +115,10 @@ std::optional<AppOptions> ParseAppOptions(int argc, const char* const* argv, int
                                     "Play this many levels with the autoplay bot, print each, then exit")
                          ->check(WholeNumberIn(autoplayRange))
                          ->type_name("INT");
+    cli.add_flag("--autoplay-claim", o.autoplayClaim,
+                 "The autoplay bot takes the win panel's rewarded video (the multiplied claim, or the skin "
+                 "offer the panel shows instead) rather than Next")
+        ->needs(autoplay);
     cli.add_option(
         "--screenshot", o.screenshot,
         "Draw the last frame of the run (see --seconds) into this PNG file and exit; needs a display "
@@ -279,7 +283,7 @@ int RunApp(const AppOptions& options) {
             AutoplaySystem* autoplay = nullptr;
             if (options.autoplay > 0) {
                 autoplay = &engine.GetSystem<AutoplaySystem>();
-                autoplay->Begin(options.autoplay, config.nameScens);
+                autoplay->Begin(options.autoplay, config.nameScens, options.autoplayClaim);
             }
             // A paused game never reaches its --seconds; a screenshot run still ends.
             const long frameGuard =

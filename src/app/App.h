@@ -18,6 +18,8 @@ struct AppOptions {
     std::string logLevel = "log";
     std::string remoteConfig;
     int autoplay = 0;
+    // The autoplay bot leaves won levels through the multiplied claim.
+    bool autoplayClaim = false;
     // Draws the frame at the end of the run (--seconds, --frames or the autoplay) into
     // this PNG file, offscreen, on the fixed headless step.
     std::string screenshot;

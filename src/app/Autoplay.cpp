@@ -21,6 +21,8 @@
 #include "level/Player.h"
 #include "level/PlayerJoystick.h"
 #include "level/RoomControll.h"
+#include "lobby/DebriefScreens.h"
+#include "lobby/FinalGameUI.h"
 #include "platform/input/Input.h"
 #include "platform/storage/Settings.h"
 #include "platform/ui/Button.h"
@@ -28,11 +30,12 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/UI.h"
 
-void AutoplaySystem::Begin(int levels, std::vector<std::string> levelScenes) {
+void AutoplaySystem::Begin(int levels, std::vector<std::string> levelScenes, bool claim) {
     target_ = levels;
     levelScenes_ = std::move(levelScenes);
+    claim_ = claim;
     finished_ = levels <= 0;
-    wins_ = attempts_ = coinsCounted_ = coinsSpent_ = upgradesBought_ = abilitiesTaken_ = 0;
+    wins_ = attempts_ = coinsCounted_ = debriefCounted_ = coinsSpent_ = upgradesBought_ = abilitiesTaken_ = 0;
     startCoins_ = -1;
     results_.clear();
 }
@@ -45,6 +48,10 @@ void AutoplaySystem::StartLevel(const std::string& scene) {
     scene_ = scene;
     inLevel_ = true;
     decided_ = false;
+    claimAsked_ = false;
+    leaving_ = false;
+    room_.reset();
+    roomSeen_ = false;
     ++attempts_;
     startTime_ = Time::time();
     lastProgress_ = Time::time();
@@ -71,7 +78,8 @@ void AutoplaySystem::StartLevel(const std::string& scene) {
 
 void AutoplaySystem::Finish(const std::string& outcome) {
     decided_ = true;
-    decidedAt_ = Time::time();
+    decidedAt_ = Time::realtimeSinceStartup();
+    coinsAtDecision_ = GameData::ins->coins;
     AutoplayLevelResult r;
     r.number = static_cast<int>(results_.size()) + 1;
     r.scene = scene_;
@@ -86,14 +94,77 @@ void AutoplaySystem::Finish(const std::string& outcome) {
     }
 }
 
+void AutoplaySystem::CloseLevel() {
+    inLevel_ = false;
+    room_.reset();
+    if (results_.empty() || !decided_) return;
+    AutoplayLevelResult& last = results_.back();
+    const int coins = GameData::ins->coins;
+    last.coins = coins - coinsAtStart_;
+    last.debriefCoins = coins - coinsAtDecision_;
+    coinsCounted_ += last.coins;
+    debriefCounted_ += last.debriefCoins;
+    if (last.outcome == "won") ++wins_;
+}
+
+void AutoplaySystem::ActOnPanel(GameData& gd, RoomControll& room) {
+    AutoplayLevelResult& last = results_.back();
+    if (last.outcome != "won") {
+        if (wins_ >= target_ || attempts_ >= 3 * target_) {
+            CloseLevel();
+            finished_ = true;
+            return;
+        }
+        leaving_ = true;
+        Button* restart = room.gameOverUI
+                              ? DebriefScreens::FindButton(*room.gameOverUI, DebriefScreens::RestartButton)
+                              : nullptr;
+        // A timeout has no panel to press: the level starts again all the same.
+        if (!restart || !restart->Press()) gd.ReloadLevel();
+        return;
+    }
+    if (!room.WinLevel) {
+        leaving_ = true;
+        gd.NextLevel();
+        return;
+    }
+    GameObject& panel = *room.WinLevel;
+    if (claimAsked_) {
+        // The video's answer has come when no reward waits any more. Paid, the claim ends the
+        // win by its timer and a taken offer has gone on already; failed, the bot goes on
+        // without it.
+        if (gd.actionResultReward) return;
+        const std::vector<FinalGameUI*> ui = FindObjectsOfType<FinalGameUI>();
+        if (!ui.empty() && (ui.front()->isClaimed() || ui.front()->isLeaving())) {
+            leaving_ = true;
+            return;
+        }
+        claimAsked_ = false;
+    } else if (claim_) {
+        for (const char* offer :
+             {DebriefScreens::ClaimButton, DebriefScreens::GetSkinButton, DebriefScreens::GetMonsterButton})
+            if (Button* video = DebriefScreens::FindButton(panel, offer); video && video->Press()) {
+                claimAsked_ = true;
+                return;
+            }
+    }
+    leaving_ = true;
+    Button* next = DebriefScreens::FindButton(panel, DebriefScreens::NextButton);
+    if (!next || !next->Press()) {
+        Debug::LogWarning("autoplay: the win panel has no Next button to press; going on without it");
+        gd.NextLevel();
+    }
+}
+
 void AutoplaySystem::Update(float) {
     if (finished_ || !GameData::ins) return;
     GameData& gd = *GameData::ins;
     if (startCoins_ < 0) startCoins_ = gd.coins;
     const std::string active = SceneManager::activeSceneName();
+    // The level in play is gone (another scene, or the same one loaded again): count it.
+    if (inLevel_ && (active != scene_ || (roomSeen_ && !room_))) CloseLevel();
 
     if (!IsLevelScene(active)) {
-        inLevel_ = false;
         if (wins_ >= target_ || attempts_ >= 3 * target_) {
             finished_ = true;
             return;
@@ -101,9 +172,11 @@ void AutoplaySystem::Update(float) {
         if (active == GameData::MainMenuScene) InLobby();
         return;
     }
-    if (!inLevel_ || active != scene_ || !gd.roomControll) {
-        if (!inLevel_ || active != scene_) StartLevel(active);
-        if (!gd.roomControll) return;
+    if (!inLevel_) StartLevel(active);
+    if (!inLevel_ || !gd.roomControll) return;
+    if (!roomSeen_) {
+        room_ = gd.roomControll;
+        roomSeen_ = true;
     }
     RoomControll& room = *gd.roomControll;
     if (!decided_) {
@@ -126,26 +199,9 @@ void AutoplaySystem::Update(float) {
         }
         return;
     }
-    // A second on the panel, then continue (a win) or restart (a loss or a timeout).
-    if (Time::time() - decidedAt_ < 1.0) return;
-    AutoplayLevelResult& last = results_.back();
-    if (last.outcome == "won") {
-        ++wins_;
-        // The coins the level paid, counted as the bot saw them arrive.
-        last.coins = gd.coins - coinsAtStart_;
-        coinsCounted_ += last.coins;
-        inLevel_ = false;
-        gd.NextLevel();
-    } else {
-        last.coins = gd.coins - coinsAtStart_;
-        coinsCounted_ += last.coins;
-        inLevel_ = false;
-        if (wins_ >= target_ || attempts_ >= 3 * target_) {
-            finished_ = true;
-            return;
-        }
-        gd.ReloadLevel();
-    }
+    // A second on the panel (real time: a video pauses the game), then act on it.
+    if (leaving_ || Time::realtimeSinceStartup() - decidedAt_ < 1.0) return;
+    ActOnPanel(gd, room);
 }
 
 // Where a finger would press the control: the middle of what it shows on screen.
@@ -465,8 +521,9 @@ std::string AutoplaySystem::Report() const {
     std::string out;
     char line[256];
     for (const auto& r : results_) {
-        std::snprintf(line, sizeof line, "level %d %-10s %-12s %6.1f s  kills %2d  coins %4d\n", r.number,
-                      r.scene.c_str(), r.outcome.c_str(), r.seconds, r.kills, r.coins);
+        std::snprintf(line, sizeof line, "level %d %-10s %-12s %6.1f s  kills %2d  coins %4d (debrief %4d)\n",
+                      r.number, r.scene.c_str(), r.outcome.c_str(), r.seconds, r.kills, r.coins,
+                      r.debriefCoins);
         out += line;
     }
     // The coins the run ended with, and what the save file itself holds: the report claims a value
@@ -477,13 +534,14 @@ std::string AutoplaySystem::Report() const {
     const bool hasSaved = inFile.has_value();
     const int saved = inFile.value_or(0);
     const bool isSaved = hasSaved && saved == coins;
-    std::snprintf(line, sizeof line,
-                  "autoplay: %d of %d levels won in %d attempts; coins counted %d, spent %d on %d upgrades; "
-                  "abilities %d; %s\"Coins\" %d = %d at start %c %d%s",
-                  wins_, target_, static_cast<int>(results_.size()), coinsCounted_, coinsSpent_,
-                  upgradesBought_, abilitiesTaken_, isSaved ? "saved " : "", coins, startCoins_,
-                  coins < startCoins_ ? '-' : '+', std::abs(coins - startCoins_),
-                  coins - startCoins_ == coinsCounted_ - coinsSpent_ ? "" : " (MISMATCH)");
+    std::snprintf(
+        line, sizeof line,
+        "autoplay: %d of %d levels won in %d attempts; coins counted %d (debrief %d), spent %d on %d "
+        "upgrades; abilities %d; %s\"Coins\" %d = %d at start %c %d%s",
+        wins_, target_, static_cast<int>(results_.size()), coinsCounted_, debriefCounted_, coinsSpent_,
+        upgradesBought_, abilitiesTaken_, isSaved ? "saved " : "", coins, startCoins_,
+        coins < startCoins_ ? '-' : '+', std::abs(coins - startCoins_),
+        coins - startCoins_ == coinsCounted_ - coinsSpent_ ? "" : " (MISMATCH)");
     out += line;
     if (!isSaved) {
         out += " NOT SAVED";

@@ -1,8 +1,9 @@
 // The headless autoplay bot: plays levels in the game's own flow through the joystick
 // (steering along the level grid to the nearest opponent, around water and holes) and the
-// Shoot and Throw buttons when the level has them, continues from the win panel, retries
-// from the fail panel, buys an upgrade in the lobby when the coins pay for one and presses
-// its PLAY button, and reports each level. At the ability draw it takes the free offers and
+// Shoot and Throw buttons when the level has them, presses the win panel's Next button (or,
+// when asked, its claim or offer) and the fail panel's Restart, buys an upgrade in the lobby
+// when the coins pay for one and presses its PLAY button, and reports each level with the
+// coins it earned, the debrief's included. At the ability draw it takes the free offers and
 // those its coins pay for, as a player taps them, continues, and taps the overlay to start.
 #pragma once
 
@@ -13,6 +14,8 @@
 #include "platform/core/Core.h"
 
 class BarrelNukeTNT;
+class GameData;
+class RoomControll;
 
 struct AutoplayLevelResult {
     int number = 0;  // 1-based, in the order played
@@ -20,19 +23,26 @@ struct AutoplayLevelResult {
     std::string outcome;  // "won", "lost: <cause>", "timeout"
     double seconds = 0.0;
     int kills = 0;
+    // Everything the level paid, from its start until the bot left it.
     int coins = 0;
+    // The part the debrief paid after the level was decided.
+    int debriefCoins = 0;
 };
 
 class AutoplaySystem : public EngineSystem {
 public:
-    // Plays until `levels` levels are won or 3 x `levels` attempts are used up.
-    void Begin(int levels, std::vector<std::string> levelScenes);
+    // Plays until `levels` levels are won or 3 x `levels` attempts are used up. With
+    // `claim`, a won level is left through the win panel's rewarded video: the multiplied
+    // claim, or the skin or monster offer when the panel shows that instead (the Next
+    // button when the video fails).
+    void Begin(int levels, std::vector<std::string> levelScenes, bool claim = false);
     bool finished() const { return finished_; }
     const std::vector<AutoplayLevelResult>& results() const { return results_; }
     int coinsCounted() const { return coinsCounted_; }
     // Coins paid for upgrades in the lobby, and how many were bought.
     int coinsSpent() const { return coinsSpent_; }
     int upgradesBought() const { return upgradesBought_; }
+    int debriefCoinsCounted() const { return debriefCounted_; }
     int coinsAtStart() const { return startCoins_; }
     int wins() const { return wins_; }
     // Abilities taken at the draws of every level played.
@@ -54,6 +64,10 @@ private:
     bool HandleDraw();
     void TapToStart();
     void Finish(const std::string& outcome);
+    // On the decided level's panel, as a player would: Next or the claim, or Restart.
+    void ActOnPanel(GameData& gd, RoomControll& room);
+    // The level is gone: what it paid is counted.
+    void CloseLevel();
     bool NearTnt(int row, int col) const;
     bool NextStepToward(int fromRow, int fromCol, int toRow, int toCol, int& row, int& col) const;
     // Taps Shoot or Throw, as a player would, when the button works and the shot is safe; true
@@ -77,6 +91,8 @@ private:
     int upgradesBought_ = 0;
     int startCoins_ = -1;
     int abilitiesTaken_ = 0;
+    int debriefCounted_ = 0;
+    bool claim_ = false;
 
     // The level in play.
     std::string scene_;
@@ -86,6 +102,14 @@ private:
     double startTime_ = 0.0;
     double decidedAt_ = 0.0;
     int coinsAtStart_ = 0;
+    int coinsAtDecision_ = 0;
+    // The room of the level in play: a reload of the same scene makes a new one.
+    Ref<RoomControll> room_;
+    bool roomSeen_ = false;
+    // The claim was asked for; the bot waits for the video's answer.
+    bool claimAsked_ = false;
+    // The bot has pressed the way out and waits for the scene to change.
+    bool leaving_ = false;
     double menuSince_ = -1.0;
     bool shopped_ = false;
     Vector3 lastPos_{0.f};

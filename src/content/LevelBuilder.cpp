@@ -18,6 +18,8 @@
 #include "level/PlayerJoystick.h"
 #include "level/RoomControll.h"
 #include "level/Vibrations.h"
+#include "lobby/CoinsEffect.h"
+#include "lobby/DebriefScreens.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Core.h"
 #include "platform/nav/NavMesh.h"
@@ -216,66 +218,29 @@ std::vector<ColorSet> ColourSets() {
     };
 }
 
-GameObject* MakeLabel(Transform* parent, const std::string& caption, Vector2 at, Vector2 size, int fontSize) {
-    GameObject* go = GameObject::Create(caption, parent);
-    auto* rt = RectTransform::Of(*go);
-    rt->SetAnchors(Vector2(0.5f), Vector2(0.5f));
-    rt->SetAnchoredPosition(at);
-    rt->SetSizeDelta(size);
-    auto* text = go->AddComponent<Text>();
-    text->text = caption;
-    text->fontSize = fontSize;
-    text->alignment = TextAnchor::MiddleCenter;
-    text->color = Color::White();
-    text->raycastTarget = false;
-    return go;
-}
-
-// A button of the end-of-level screens; a tap runs `action` on the game controller.
-void MakeButton(Transform* panel, const std::string& caption, Vector2 at, const Color& face,
-                std::function<void(GameData&)> action) {
-    GameObject* go = GameObject::Create("Button " + caption, panel);
-    auto* rt = RectTransform::Of(*go);
-    rt->SetAnchors(Vector2(0.5f), Vector2(0.5f));
-    rt->SetAnchoredPosition(at);
-    rt->SetSizeDelta(Vector2(560.f, 160.f));
-    auto* image = go->AddComponent<Image>();
-    image->color = face;
-    auto* button = go->AddComponent<Button>();
-    button->targetGraphic = image;
-    button->onClick.AddListener([action] { action(*GameData::ins); });
-    MakeLabel(&go->transform(), caption, Vector2(0.f), Vector2(560.f, 160.f), 64);
-}
-
-GameObject* MakePanel(const char* name, Transform* canvas, const Color& tint) {
-    GameObject* panel = GameObject::Create(name, canvas);
-    auto* rt = RectTransform::Of(*panel);
-    rt->SetAnchors(Vector2(0.f), Vector2(1.f));
-    rt->SetSizeDelta(Vector2(0.f));
-    panel->AddComponent<Image>()->color = tint;
-    panel->SetActive(false);
-    return panel;
-}
-
-// The win and fail screens, until the debrief screens replace them: a title and the
-// controller's ways on (the next level; or a restart or the lobby).
-void MakeEndPanels(RoomControll& room, Transform* canvas) {
-    GameObject* win = MakePanel("WinLevel", canvas, Color(0.08f, 0.42f, 0.2f, 0.88f));
-    MakeLabel(&win->transform(), "Level complete!", Vector2(0.f, 360.f), Vector2(1000.f, 200.f), 96);
-    MakeButton(&win->transform(), "Continue", Vector2(0.f, -120.f), Color::Hex(0xF5B82E),
-               [](GameData& gd) { gd.NextLevel(); });
-    room.WinLevel = win;
-
-    GameObject* fail = MakePanel("GameOverUI", canvas, Color(0.45f, 0.08f, 0.1f, 0.88f));
-    MakeLabel(&fail->transform(), "Level failed", Vector2(0.f, 360.f), Vector2(1000.f, 200.f), 96);
-    MakeButton(&fail->transform(), "Restart", Vector2(0.f, -60.f), Color::Hex(0xF5B82E),
-               [](GameData& gd) { gd.ReloadLevel(); });
-    MakeButton(&fail->transform(), "Lobby", Vector2(0.f, -260.f), Color::Hex(0x8FA3B8),
-               [](GameData& gd) { gd.ToMenu(); });
-    room.gameOverUI = fail;
+// How every skin of every monster looks, for the win panel's previews.
+DebriefScreens::SkinLooks SkinLooksOf(const GameConfig* config) {
+    if (!config) return DebriefScreens::PlainLooks(*GameData::ins);
+    DebriefScreens::SkinLooks looks;
+    for (const MonsterDef& monster : config->monsters) {
+        std::vector<DebriefScreens::SkinLook> skins;
+        for (const SkinDef& skin : monster.skins) skins.push_back({skin.color, skin.pattern});
+        looks.push_back(std::move(skins));
+    }
+    return looks;
 }
 
 }  // namespace
+
+// The first object of that name under `root`, depth first.
+static Transform* FindDescendant(Transform& root, const std::string& name) {
+    for (int i = 0; i < root.childCount(); ++i) {
+        Transform* child = root.GetChild(i);
+        if (child->gameObject().name == name) return child;
+        if (Transform* found = FindDescendant(*child, name)) return found;
+    }
+    return nullptr;
+}
 
 Vector3 CellCenter(const LevelDef& def, int row, int col) {
     return {kStartX + (col - def.playerCol) * kCellSize, kFloorTop,
@@ -328,7 +293,9 @@ void BuildLevel(const LevelDef& def, const GameConfig* config) {
     room->transformCanvas = canvasObj;
     room->targetPointerTemplate = OverlayPrefabs::TargetPointerTemplate();
     BuildLevelHud(&canvasObj->transform(), &freeArea->transform(), *room);
-    MakeEndPanels(*room, &freeArea->transform());
+    const DebriefScreens::Built debrief = DebriefScreens::Build(freeArea->transform(), SkinLooksOf(config));
+    room->WinLevel = debrief.winLevel;
+    room->gameOverUI = debrief.gameOverUI;
 
     // Light, colours and haptics.
     GameObject* lightObj = GameObject::Create("Directional Light");
@@ -417,6 +384,11 @@ void BuildLevel(const LevelDef& def, const GameConfig* config) {
                                                     freeArea->GetComponentInChildren<InfoPlayerHPUI>(true));
     if (GameData::ins->countCloseLevels == 0) abilities->ActivateAbility();
     abilities->abilityControll = abilityHud.controll;
+    // The draw's coin offer showers its coins onto the popup's balance.
+    if (abilities->abilityUI)
+        if (Transform* balance = FindDescendant(abilities->abilityUI->transform(), "Coins"))
+            if (auto* rt = balance->gameObject().GetComponent<RectTransform>())
+                abilities->coinsEffect = DebriefScreens::BuildCoinShower(*rt);
 }
 
 void BuildLevelScene(const std::string& levelName, const GameConfig* config) {

@@ -63,14 +63,14 @@ void LobbyMenu::PlayGame() {
 
 // ---------------------------------------------------------------- the coin counter
 
-void CoinCounter::Start() {
+void LobbyCoinCounter::Start() {
     target_ = GameData::ins->coins;
     shown_ = from_ = target_;
     elapsed_ = CountSeconds;
     if (text) text->text = std::to_string(target_);
 }
 
-void CoinCounter::Update() {
+void LobbyCoinCounter::Update() {
     const int32_t coins = GameData::ins->coins;
     if (coins != target_) {
         from_ = shown_;
@@ -304,7 +304,7 @@ void BuildLobbyScene(const GameConfig* config) {
     UpgradePanel::DrawCoin(coinPill->transform(), {-118.f, 0.f}, 84.f);
     Text* coinText = Write(Placed("Count", coinPill->transform(), {0.5f, 0.5f}, {36.f, 0.f}, {250.f, 100.f}),
                            "0", 56, Color::White());
-    auto* counter = coinPill->gameObject().AddComponent<CoinCounter>();
+    auto* counter = coinPill->gameObject().AddComponent<LobbyCoinCounter>();
     counter->text = coinText;
     counter->pop = coinPop;
 

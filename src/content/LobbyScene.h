@@ -45,7 +45,7 @@ private:
 };
 
 // The coin total, counting up or down to a new balance and popping as it changes.
-class CoinCounter : public Component {
+class LobbyCoinCounter : public Component {
 public:
     Ref<Text> text;
     Ref<Animator> pop;

@@ -35,6 +35,8 @@ TEST(AppOptionsTest, GoodAndBadCommandLines) {
         {{"--ads", "sometimes"}, false, 2},
         {{"--ads", "FILL"}, false, 2},
         {{"--ads"}, false, 2},
+        {{"--headless", "--autoplay", "3", "--autoplay-claim"}, true, 0},
+        {{"--autoplay-claim"}, false, 2},
         {{"--help"}, false, 0},
     };
     for (const Case& c : cases) {

@@ -31,7 +31,7 @@ TEST(AutoplayTest, WinsTheFirstFiveLevelsFromAFreshSaveAndSavesTheCoinsItCounted
     ASSERT_TRUE(std::regex_search(
         out, m,
         std::regex(
-            R"(autoplay: (\d+) of 5 levels won in (\d+) attempts; coins counted (-?\d+), spent (\d+) on (\d+) upgrades)")))
+            R"(autoplay: (\d+) of 5 levels won in (\d+) attempts; coins counted (-?\d+) \(debrief \d+\), spent (\d+) on (\d+) upgrades)")))
         << out;
     EXPECT_EQ(std::stoi(m[1]), 5) << out;
     const int counted = std::stoi(m[3]);
@@ -51,6 +51,49 @@ TEST(AutoplayTest, WinsTheFirstFiveLevelsFromAFreshSaveAndSavesTheCoinsItCounted
               upgrades);
     EXPECT_EQ(saved.GetInt("countCloseLevels"), 5);
     EXPECT_EQ(saved.GetInt("monsterLevelAlien"), 5);
+}
+
+// Asked to take the win panel's video offers, the bot leaves each won level through one
+// (a fresh save offers the Alien's skins): every offer it takes opens a skin and pays the
+// plain 100, and the coins it reports are the coins saved.
+TEST(AutoplayTest, TakingTheDebriefsVideoOffersPaysAndSavesWhatItCounted) {
+    TempDir dir;
+    AppOptions o;
+    o.headless = true;
+    o.autoplay = 3;
+    o.autoplayClaim = true;
+    o.seed = 3;
+    o.seedGiven = true;
+    o.dataDir = dir.path().string();
+    testing::internal::CaptureStdout();
+    int code = RunApp(o);
+    std::string out = testing::internal::GetCapturedStdout();
+    ASSERT_EQ(code, 0) << out;
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(
+        out, m,
+        std::regex(
+            R"(autoplay: 3 of 3 levels won in (\d+) attempts; coins counted (-?\d+) \(debrief (\d+)\), spent (\d+) on)")))
+        << out;
+    const int counted = std::stoi(m[2]);
+    const int spent = std::stoi(m[4]);
+    EXPECT_EQ(std::stoi(m[3]), 300) << "each won level's debrief paid its 100";
+
+    Settings saved;
+    ASSERT_TRUE(saved.Open(dir.file("settings.db")));
+    EXPECT_EQ(saved.GetInt("Coins"), 150 + counted - spent);
+    int opened = 0;
+    for (int skin = 1; skin <= 4; ++skin)
+        opened += saved.GetInt("Player_OpenSkinAlien_" + std::to_string(skin));
+    std::ifstream log(dir.file("monster-game.log"));
+    const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    size_t asked = 0;
+    for (size_t at = text.find("ShowRewardedVideo placement: UnlockSkinDebrief"); at != std::string::npos;
+         at = text.find("ShowRewardedVideo placement: UnlockSkinDebrief", at + 1))
+        ++asked;
+    EXPECT_GE(asked, 3u) << "an offer asked for on every win";
+    EXPECT_GE(opened, 1) << "a completed offer opens its skin";
+    EXPECT_EQ(saved.GetInt("countCloseLevels"), 3);
 }
 
 // A level file the game refuses sends it to the lobby; the bot's report says so, and why,

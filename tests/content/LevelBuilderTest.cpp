@@ -11,6 +11,7 @@
 #include "contracts/IEnemy.h"
 #include "level/Player.h"
 #include "level/RoomControll.h"
+#include "lobby/DebriefScreens.h"
 #include "platform/nav/NavMesh.h"
 #include "platform/physics/Physics.h"
 #include "platform/ui/Button.h"
@@ -73,23 +74,18 @@ TEST_F(LevelBuilderTest, EndScreensButtonsGoOnThroughTheGameController) {
     engine->StepFrames(2);
     RoomControll* room = GameData::ins->roomControll.get();
     ASSERT_TRUE(room && room->WinLevel && room->gameOverUI);
-    auto buttonOf = [](GameObject* panel, const char* caption) {
-        Transform* t = panel->transform().Find(std::string("Button ") + caption);
-        return t ? t->gameObject().GetComponent<Button>() : nullptr;
-    };
-    Button* restart = buttonOf(room->gameOverUI.get(), "Restart");
-    Button* lobby = buttonOf(room->gameOverUI.get(), "Lobby");
-    Button* next = buttonOf(room->WinLevel.get(), "Continue");
-    ASSERT_TRUE(restart && lobby && next);
-
     room->gameOverUI->SetActive(true);
+    Button* restart = DebriefScreens::FindButton(*room->gameOverUI, DebriefScreens::RestartButton);
+    ASSERT_TRUE(restart && DebriefScreens::FindButton(*room->gameOverUI, DebriefScreens::LobbyButton));
     restart->Press();
     engine->Tick(1 / 60.f);
     EXPECT_EQ(SceneManager::activeSceneName(), "End") << "restart loads the level again";
 
     room = GameData::ins->roomControll.get();
     room->WinLevel->SetActive(true);
-    buttonOf(room->WinLevel.get(), "Continue")->Press();
+    Button* next = DebriefScreens::FindButton(*room->WinLevel, DebriefScreens::NextButton);
+    ASSERT_TRUE(next);
+    next->Press();
     engine->Tick(1 / 60.f);
     EXPECT_EQ(SceneManager::activeSceneName(), "MainMenu");
     EXPECT_EQ(GameData::ins->countCloseLevels, 1) << "continue counts the level";

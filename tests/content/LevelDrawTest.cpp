@@ -8,9 +8,11 @@
 #include "abilities/FlyIcoAbility.h"
 #include "content/LevelBuilder.h"
 #include "enemies/InfoPlayerHPUI.h"
+#include "lobby/CoinsEffect.h"
 #include "platform/nav/NavMesh.h"
 #include "platform/physics/Physics.h"
 #include "platform/ui/FloatingJoystick.h"
+#include "platform/ui/RectTransform.h"
 #include "support/GameFixture.h"
 
 namespace {
@@ -82,6 +84,28 @@ TEST_F(LevelDrawTest, WithoutTheGamesDataALaterLevelStartsWithoutTheDraw) {
     EXPECT_FALSE(draw->abilityUI->activeSelf());
     EXPECT_TRUE(draw->helpUI->activeSelf());
     EXPECT_TRUE(FindObjectOfType<FloatingJoystick>()->enabled());
+}
+
+}  // namespace
+
+namespace {
+
+// The coin offer's 500 coins shower over the popup and land on its balance.
+TEST_F(LevelDrawTest, CoinOfferShowersItsCoinsOntoThePopupsBalance) {
+    AbilityManager* draw = Open(3, &config);
+    ASSERT_NE(draw, nullptr);
+    auto* shower = dynamic_cast<CoinsEffect*>(draw->coinsEffect.get());
+    ASSERT_NE(shower, nullptr) << "the level gives the draw a coin shower";
+    ASSERT_FALSE(shower->_coins.empty());
+    ASSERT_TRUE(shower->_endPos);
+    EXPECT_EQ(shower->_endPos->gameObject().name, "Coins");
+    const int before = GameData::ins->coins;
+    draw->AddCoins();
+    EXPECT_EQ(GameData::ins->coins, before + 500);
+    Run(0.3);
+    EXPECT_TRUE(shower->_coins.front()->gameObject().activeSelf()) << "the shower is under way";
+    Run(4.0);
+    EXPECT_EQ(shower->_coinsCollected, static_cast<int32_t>(shower->_coins.size())) << "every coin landed";
 }
 
 }  // namespace

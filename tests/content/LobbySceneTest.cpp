@@ -132,12 +132,12 @@ TEST_F(LobbySceneTest, UpgradesBoughtInTheLobbyMakeTheMonsterStrongerInTheNextLe
     EXPECT_EQ(Game().coins, 500);
 
     // The counter counts down to the new balance rather than jumping.
-    auto* counter = FindObjectOfType<CoinCounter>();
+    auto* counter = FindObjectOfType<LobbyCoinCounter>();
     ASSERT_NE(counter, nullptr);
     Frame();
     EXPECT_GT(counter->shown(), 500);
     EXPECT_LT(counter->shown(), 1000);
-    Run(CoinCounter::CountSeconds + 0.1);
+    Run(LobbyCoinCounter::CountSeconds + 0.1);
     EXPECT_EQ(counter->shown(), 500);
     EXPECT_EQ(TextOf("Count"), "500");
 

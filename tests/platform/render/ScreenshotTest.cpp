@@ -653,8 +653,9 @@ TEST_F(PlayScreenshotTest, FailPanelCoversTheRoomAfterTheMonsterWalksIntoWater) 
     EXPECT_EQ(room->lostTo, "Water");
     ASSERT_TRUE(room->gameOverUI->activeSelf());
     Draw();
+    // Beside the panel's card, its backdrop covers the room.
     for (float y : {0.2f, 0.5f, 0.8f})
-        EXPECT_TRUE(Reddish(At(30.f, kHeight * y))) << "the fail panel at height " << y;
+        EXPECT_TRUE(Reddish(At(6.f, kHeight * y))) << "the fail panel at height " << y;
 }
 
 TEST_F(PlayScreenshotTest, EnemyBehindTheCameraGetsAnArrowAtTheMirroredEdge) {
