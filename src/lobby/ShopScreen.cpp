@@ -113,6 +113,8 @@ GameObject* MainButton(Transform* panel, const std::string& name, const Color& f
 }  // namespace
 
 View Build(Transform* canvas, const Wiring& wiring) {
+    // Fields are set before anything wakes, as a scene file sets them.
+    BuildScope scope;
     const GameData& gd = *GameData::ins;
     RectTransform* root = Stretched("SkinShop", canvas);
     auto* shop = root->gameObject().AddComponent<Shop>();
@@ -243,6 +245,8 @@ View Build(Transform* canvas, const Wiring& wiring) {
 }
 
 Button* BuildOpenButton(Transform* parent, Vector2 anchor, Vector2 at, Shop& shop) {
+    // Fields are set before anything wakes, as a scene file sets them.
+    BuildScope scope;
     RectTransform* rt = Placed("SkinShopButton", parent, anchor, at, {260.f, 150.f});
     Image* face = RoundedFill(rt, Color::Hex(0xB46CFF), 40.f, 0.3f, true);
     Ref<Shop> shopRef(&shop);

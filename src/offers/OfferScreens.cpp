@@ -42,6 +42,8 @@ std::vector<TryEntry> DefaultTryOffers() {
 }
 
 TryMonsterOffer* BuildTryMonsterOffer(Transform* canvas, const std::vector<TryEntry>& entries) {
+    // Fields are set before anything wakes, as a scene file sets them.
+    BuildScope scope;
     GameData& gd = *GameData::ins;
     RectTransform* root = Stretched("TryMonsterOffer", canvas);
     auto* offer = root->gameObject().AddComponent<TryMonsterOffer>();
@@ -118,6 +120,8 @@ TryMonsterOffer* BuildTryMonsterOffer(Transform* canvas, const std::vector<TryEn
 }
 
 CoinsOfferRV* BuildCoinsOffer(Transform* slot, Transform* canvas, RectTransform* counter) {
+    // Fields are set before anything wakes, as a scene file sets them.
+    BuildScope scope;
     RectTransform* button = Stretched("CoinsOffer", slot);
     auto* offer = button->gameObject().AddComponent<CoinsOfferRV>();
     Ref<CoinsOfferRV> ref(offer);
