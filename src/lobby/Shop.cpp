@@ -179,10 +179,13 @@ void Shop::ShowPreview(int32_t numSkin) {
 void Shop::UpdateButtons() {
     UpdateRndButtons();
     const int32_t selected = GameData::ins->selectUnit;
-    for (size_t i = 0; i < imgButtons.size(); ++i)
-        if (imgButtons[i])
-            imgButtons[i]->rectTransform().SetSizeDelta(
-                static_cast<int32_t>(i) == selected ? SelectedMarkerSize : MarkerSize);
+    for (size_t i = 0; i < imgButtons.size(); ++i) {
+        Image* marker = imgButtons[i].get();
+        if (!marker) continue;
+        const bool isSelected = static_cast<int32_t>(i) == selected;
+        marker->rectTransform().SetSizeDelta(isSelected ? SelectedMarkerSize : MarkerSize);
+        if (tintMarkers) marker->color = isSelected ? selectedMarkerColor : markerColor;
+    }
     if (textMonsterName && Selected()) textMonsterName->text = Upper(Selected()->nameMonster);
 }
 

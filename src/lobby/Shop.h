@@ -43,8 +43,12 @@ public:
     Ref<GameObject> worldShop;
     // The models the shop shows, one per monster.
     std::vector<Ref<SkinControll>> skinControlls;
-    // One marker per monster number; the selected monster's is the taller.
+    // One marker per monster number; the selected monster's is the taller (and, when
+    // `tintMarkers` is set, in its own colour).
     std::vector<Ref<Image>> imgButtons;
+    bool tintMarkers = false;
+    Color markerColor = Color(1.f, 1.f, 1.f, 0.3f);
+    Color selectedMarkerColor = Color::Hex(0xFFC23A);
     // One button per skin index; button k calls SelectSkinButton(k).
     std::vector<Ref<ButtonSkinShop>> buttonSkinShops;
     Ref<GameObject> randomButtonAds;

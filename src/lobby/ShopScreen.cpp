@@ -1,6 +1,7 @@
 #include "lobby/ShopScreen.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "core/GameData.h"
@@ -9,6 +10,10 @@
 #include "lobby/Shop.h"
 #include "lobby/SkinControll.h"
 #include "platform/anim/Animator.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Texture2D.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -19,10 +24,14 @@ namespace {
 
 using namespace kit;
 
-constexpr float kPanelHeight = 1060.f;
+constexpr float kPanelHeight = 1000.f;
+// The middle of the stage between the panel and the name, above the panel's top.
+constexpr float kStageMiddle = 225.f;
 constexpr float kPanelInset = 30.f;
+// The panel reaches this far below the screen, so only its top corners show.
+constexpr float kPanelBelow = 60.f;
 constexpr int kColumns = 3;
-constexpr Vector2 kCell{300.f, 340.f};
+constexpr Vector2 kCell{300.f, 320.f};
 constexpr float kGap = 30.f;
 constexpr Color kCellBack = Color::Hex(0xFFFFFF);
 constexpr Color kWornBack = Color::Hex(0x7BE495);
@@ -51,26 +60,26 @@ ButtonSkinShop* SkinCard(Transform* grid, int k, Vector2 at, Shop& shop) {
     RoundedFill(shadow, Color(0.f, 0.f, 0.f, 0.28f), 44.f);
     RectTransform* face = Stretched("Face", &card->transform());
     face->SetSizeDelta(Vector2(0.f));
-    button->bgButton = Paint(face, kCellBack, RoundedRect(150, 170, 22, 0.12f), true);
+    button->bgButton = Paint(face, kCellBack, RoundedRect(150, 160, 22, 0.12f), true);
     Ref<Shop> shopRef(&shop);
     MakeButton(button->bgButton.get(), [shopRef, k] {
         if (shopRef) shopRef->SelectSkinButton(k);
     });
 
-    RectTransform* well = Centered("Well", &card->transform(), Vector2(0.5f), {0.f, 42.f}, Vector2(214.f));
+    RectTransform* well = Centered("Well", &card->transform(), Vector2(0.5f), {0.f, 50.f}, Vector2(196.f));
     Paint(well, Color::Hex(0xE3E8F2), Disc());
-    RectTransform* ico = Centered("Ico", &card->transform(), Vector2(0.5f), {0.f, 44.f}, Vector2(196.f));
+    RectTransform* ico = Centered("Ico", &card->transform(), Vector2(0.5f), {0.f, 52.f}, Vector2(180.f));
     button->icoSkin = Paint(ico, Color::White());
 
-    RectTransform* shade = Centered("Closed", &card->transform(), Vector2(0.5f), {0.f, 44.f}, Vector2(196.f));
-    Paint(shade, Color(0.08f, 0.1f, 0.2f, 0.42f), Disc());
+    RectTransform* shade = Centered("Closed", &card->transform(), Vector2(0.5f), {0.f, 52.f}, Vector2(180.f));
+    Paint(shade, Color(0.08f, 0.1f, 0.2f, 0.2f), Disc());
     button->closedShade = &shade->gameObject();
 
-    RectTransform* name = Centered("Name", &card->transform(), Vector2(0.5f), {0.f, -88.f}, {280.f, 56.f});
+    RectTransform* name = Centered("Name", &card->transform(), Vector2(0.5f), {0.f, -72.f}, {280.f, 56.f});
     button->textName = Write(name, "", 40, Ink);
 
     // The marks along the card's foot: the price, or the video for a reward.
-    RectTransform* price = Centered("Price", &card->transform(), Vector2(0.5f), {0.f, -146.f}, {210.f, 70.f});
+    RectTransform* price = Centered("Price", &card->transform(), Vector2(0.5f), {0.f, -132.f}, {210.f, 70.f});
     RoundedFill(price, Green, 35.f, 0.25f);
     Coin("Coin", &price->transform(), Vector2(0.5f), {-62.f, 0.f}, 50.f);
     RectTransform* priceText =
@@ -78,14 +87,14 @@ ButtonSkinShop* SkinCard(Transform* grid, int k, Vector2 at, Shop& shop) {
     Write(priceText, std::to_string(Shop::PriceSkin), 42, Color::White(), TextAnchor::MiddleCenter, 3.f);
     button->moneyObject = &price->gameObject();
 
-    RectTransform* video = Centered("Video", &card->transform(), Vector2(0.5f), {0.f, -146.f}, {210.f, 70.f});
+    RectTransform* video = Centered("Video", &card->transform(), Vector2(0.5f), {0.f, -132.f}, {210.f, 70.f});
     RoundedFill(video, Video, 35.f, 0.25f);
     RectTransform* videoText =
         Centered("Text", &video->transform(), Vector2(0.5f), Vector2(0.f), {200.f, 70.f});
     Write(videoText, "\u25B6 FREE", 38, Color::White(), TextAnchor::MiddleCenter, 3.f);
     button->lockObject = &video->gameObject();
 
-    RectTransform* worn = Centered("Worn", &card->transform(), Vector2(0.5f), {112.f, 136.f}, Vector2(84.f));
+    RectTransform* worn = Centered("Worn", &card->transform(), Vector2(0.5f), {114.f, 124.f}, Vector2(84.f));
     Paint(worn, Color::White(), Disc());
     RectTransform* wornDot = Centered("Dot", &worn->transform(), Vector2(0.5f), Vector2(0.f), Vector2(70.f));
     Paint(wornDot, Color::Hex(0x1FAA55), Disc());
@@ -98,19 +107,88 @@ ButtonSkinShop* SkinCard(Transform* grid, int k, Vector2 at, Shop& shop) {
 // The big button at the panel's foot: `face` colour, a caption and what it costs.
 GameObject* MainButton(Transform* panel, const std::string& name, const Color& face,
                        const std::string& caption, std::function<void()> onTap) {
-    constexpr Vector2 size{780.f, 170.f};
-    RectTransform* button = Placed(name, panel, {0.5f, 0.f}, {0.f, 50.f}, size);
+    constexpr Vector2 size{780.f, 150.f};
+    RectTransform* button = Placed(name, panel, {0.5f, 0.f}, {0.f, kPanelBelow + 50.f}, size);
     RectTransform* shadow = Centered("Shadow", &button->transform(), {0.5f, 0.5f}, {0.f, -10.f}, size);
     RoundedFill(shadow, Color(0.f, 0.f, 0.f, 0.35f), 60.f);
     RectTransform* top = Stretched("Face", &button->transform());
-    Image* image = Paint(top, face, RoundedRect(390, 85, 30, 0.3f), true);
+    Image* image = Paint(top, face, RoundedRect(390, 75, 30, 0.3f), true);
     MakeButton(image, std::move(onTap));
-    RectTransform* label = Placed("Caption", &button->transform(), {0.f, 0.5f}, {60.f, 0.f}, {460.f, 120.f});
-    Write(label, caption, 56, Color::White(), TextAnchor::MiddleLeft, 4.f);
+    RectTransform* label = Placed("Caption", &button->transform(), {0.f, 0.5f}, {50.f, 0.f}, {540.f, 120.f});
+    Write(label, caption, 50, Color::White(), TextAnchor::MiddleLeft, 4.f);
     return &button->gameObject();
 }
 
+// The backdrop's picture: a violet night lit from behind the pedestal, with soft specks
+// of light drifting in it.
+TextureHandle Backdrop() {
+    constexpr int kW = 128, kH = 192;
+    TextureHandle t = Texture2D::Create("ShopBackdrop", kW, kH);
+    TexturePixels* px = Texture2D::PixelsOf(t);
+    const Color deep = Color::Hex(0x1A1040), mid = Color::Hex(0x4B2A8C), glow = Color::Hex(0xB58CFF);
+    struct Speck {
+        float x, y, r, a;
+    };
+    const Speck specks[] = {{0.18f, 0.78f, 0.035f, 0.5f}, {0.8f, 0.84f, 0.05f, 0.35f},
+                            {0.9f, 0.6f, 0.03f, 0.45f},   {0.1f, 0.52f, 0.045f, 0.3f},
+                            {0.32f, 0.92f, 0.025f, 0.5f}, {0.66f, 0.7f, 0.03f, 0.4f},
+                            {0.55f, 0.9f, 0.04f, 0.3f},   {0.25f, 0.66f, 0.02f, 0.6f}};
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            const float u = (static_cast<float>(x) + 0.5f) / kW, v = (static_cast<float>(y) + 0.5f) / kH;
+            // An oval glow centred a little below the middle, where the monster stands.
+            const float dx = (u - 0.5f) * 1.3f, dy = (v - 0.45f) * 0.9f;
+            const float d = std::sqrt(dx * dx + dy * dy);
+            Color c = Color::Lerp(mid, deep, std::clamp(d * 1.6f, 0.f, 1.f));
+            c = Color::Lerp(c, glow, std::clamp(0.55f - d * 1.5f, 0.f, 1.f));
+            for (const Speck& s : specks) {
+                const float sx = (u - s.x), sy = (v - s.y) * (static_cast<float>(kH) / kW);
+                const float k = std::clamp(1.f - std::sqrt(sx * sx + sy * sy) / s.r, 0.f, 1.f);
+                c = Color::Lerp(c, Color::Hex(0xE9DDFF), k * k * s.a);
+            }
+            px->SetPixel(x, y, c);
+        }
+    ++px->version;
+    return t;
+}
+
+MeshRenderer* StagePart(const char* name, Transform* parent, const MeshPtr& mesh, const MaterialPtr& look,
+                        const Vector3& at, const Vector3& scale, const Vector3& euler = Vector3(0.f)) {
+    GameObject* go = GameObject::Create(name, parent);
+    go->transform().SetLocalPosition(at);
+    go->transform().SetLocalScale(scale);
+    go->transform().SetLocalEulerAngles(euler);
+    auto* r = go->AddComponent<MeshRenderer>(mesh, look);
+    r->castShadows = false;
+    return r;
+}
+
+MaterialPtr Look(const char* name, const Color& color, const char* shader = Material::DefaultShader) {
+    MaterialPtr m = Material::Create(name, shader);
+    m->SetColor(Material::ColorProperty, color);
+    return m;
+}
+
 }  // namespace
+
+Transform* BuildStage(Transform* parent) {
+    MaterialPtr backdrop = Look("ShopBackdrop", Color::White(), "Unlit");
+    backdrop->SetMainTexture(Backdrop());
+    StagePart("Backdrop", parent, Mesh::Plane(), backdrop, {0.f, 3.f, 9.f}, {2.6f, 1.f, 2.4f},
+              {-90.f, 0.f, 0.f});
+    StagePart("Floor", parent, Mesh::Cylinder(), Look("ShopFloor", Color::Hex(0x2C1F5E)), {0.f, -0.6f, 2.f},
+              {22.f, 0.5f, 14.f});
+    StagePart("Pedestal", parent, Mesh::Cylinder(), Look("Pedestal", Color::Hex(0x7C5CFF)), {0.f, -0.2f, 0.f},
+              {3.2f, 0.2f, 3.2f});
+    StagePart("PedestalRim", parent, Mesh::Cylinder(), Look("PedestalRim", Color::Hex(0xFFC23A)),
+              {0.f, -0.32f, 0.f}, {3.45f, 0.12f, 3.45f});
+    StagePart("PedestalTop", parent, Mesh::Cylinder(), Look("PedestalTop", Color::Hex(0xA48BFF)),
+              {0.f, -0.01f, 0.f}, {2.8f, 0.02f, 2.8f});
+    // Turned to the camera: a model built facing +z, as the levels build them, faces it.
+    GameObject* spot = GameObject::Create("ModelSpot", parent);
+    spot->transform().SetLocalEulerAngles({0.f, 180.f, 0.f});
+    return &spot->transform();
+}
 
 View Build(Transform* canvas, const Wiring& wiring) {
     // Fields are set before anything wakes, as a scene file sets them.
@@ -163,6 +241,9 @@ View Build(Transform* canvas, const Wiring& wiring) {
         Placed("Markers", top, {0.5f, 1.f}, {0.f, -200.f}, {rowWidth, Shop::SelectedMarkerSize.y});
     tabs->transform().SetLocalScale(Vector3(std::min(1.f, 1000.f / std::max(rowWidth, 1.f))));
     shop->imgButtons.resize(static_cast<size_t>(monsters));
+    shop->tintMarkers = true;
+    shop->markerColor = kTab;
+    shop->selectedMarkerColor = Gold;
     for (size_t i = 0; i < tabbed.size(); ++i) {
         const int32_t m = tabbed[i];
         const float x = -rowWidth * 0.5f + Shop::MarkerSize.x * 0.5f +
@@ -174,21 +255,26 @@ View Build(Transform* canvas, const Wiring& wiring) {
         MakeButton(face, [shopRef, m] {
             if (shopRef) shopRef->SelectMonster(m);
         });
-        RectTransform* label = Placed("Name", &tab->transform(), {0.5f, 0.f}, {0.f, 2.f}, {170.f, 60.f});
+        RectTransform* label = Stretched("Name", &tab->transform());
         Write(label, gd.playerUnits[m].nameMonster, 30, Color::White(), TextAnchor::MiddleCenter, 2.f);
     }
 
-    // The panel at the foot and, over its top edge, the monster's name between the arrows.
-    RectTransform* panel =
-        Placed("Panel", top, {0.5f, 0.f}, {0.f, 0.f}, {1080.f - 2.f * kPanelInset, kPanelHeight});
+    // The panel at the foot; above it the stage, the monster's name over it and the arrows
+    // either side of the model.
+    RectTransform* panel = Placed("Panel", top, {0.5f, 0.f}, {0.f, -kPanelBelow},
+                                  {1080.f - 2.f * kPanelInset, kPanelHeight + kPanelBelow});
     Paint(panel, Color(0.1f, 0.14f, 0.3f, 0.94f), RoundedRect(255, 250, 28, 0.35f));
-    RectTransform* header = Placed("Header", top, {0.5f, 0.f}, {0.f, kPanelHeight + 24.f}, {1040.f, 150.f});
+    RectTransform* header = Stretched("Header", top);
     RectTransform* name =
-        Centered("MonsterName", &header->transform(), Vector2(0.5f), Vector2(0.f), {640.f, 150.f});
+        Centered("MonsterName", &header->transform(), {0.5f, 1.f}, {0.f, -390.f}, {760.f, 130.f});
     shop->textMonsterName = Write(name, "", 84, Color::White(), TextAnchor::MiddleCenter, 6.f);
     auto arrow = [&](const char* id, float x, const char* glyph, bool next) {
-        RectTransform* a = Centered(id, &header->transform(), Vector2(0.5f), {x, 0.f}, Vector2(130.f));
-        Image* face = Paint(a, Color::White(), Disc(), true);
+        RectTransform* a =
+            Centered(id, &header->transform(), {0.5f, 0.f}, {x, kPanelHeight + kStageMiddle}, Vector2(130.f));
+        RectTransform* ring = Centered("Ring", &a->transform(), Vector2(0.5f), Vector2(0.f), Vector2(130.f));
+        Paint(ring, Color(0.f, 0.f, 0.f, 0.25f), Disc());
+        RectTransform* disc = Centered("Face", &a->transform(), Vector2(0.5f), Vector2(0.f), Vector2(112.f));
+        Image* face = Paint(disc, Color::White(), Disc(), true);
         MakeButton(face, [shopRef, next] {
             if (!shopRef) return;
             if (next)
@@ -197,11 +283,11 @@ View Build(Transform* canvas, const Wiring& wiring) {
                 shopRef->SlidePrew();
         });
         RectTransform* g =
-            Centered("Glyph", &a->transform(), Vector2(0.5f), {next ? 4.f : -4.f, 0.f}, Vector2(130.f));
-        Write(g, glyph, 64, Navy);
+            Centered("Glyph", &a->transform(), Vector2(0.5f), {next ? 4.f : -4.f, 2.f}, Vector2(112.f));
+        Write(g, glyph, 56, Navy);
     };
-    arrow("Prew", -430.f, "\u276E", false);
-    arrow("Next", 430.f, "\u276F", true);
+    arrow("Prew", -440.f, "\u276E", false);
+    arrow("Next", 440.f, "\u276F", true);
 
     RectTransform* title = Placed("Title", &panel->transform(), {0.5f, 1.f}, {0.f, -24.f}, {900.f, 70.f});
     Write(title, "SKINS", 50, Color(1.f, 1.f, 1.f, 0.75f));
@@ -220,23 +306,23 @@ View Build(Transform* canvas, const Wiring& wiring) {
         if (shopRef) shopRef->OpenRandomSkinCoins();
     });
     RectTransform* cost =
-        Placed("Cost", &shop->randomButtonCoins->transform(), {1.f, 0.5f}, {-40.f, 0.f}, {230.f, 110.f});
+        Placed("Cost", &shop->randomButtonCoins->transform(), {1.f, 0.5f}, {-30.f, 0.f}, {200.f, 110.f});
     RoundedFill(cost, Color(0.f, 0.f, 0.f, 0.18f), 55.f);
-    Coin("Coin", &cost->transform(), {0.f, 0.5f}, {50.f, 0.f}, 70.f);
-    RectTransform* costText = Placed("Text", &cost->transform(), {1.f, 0.5f}, {-18.f, 0.f}, {130.f, 110.f});
+    Coin("Coin", &cost->transform(), {0.f, 0.5f}, {44.f, 0.f}, 66.f);
+    RectTransform* costText = Placed("Text", &cost->transform(), {1.f, 0.5f}, {-16.f, 0.f}, {130.f, 110.f});
     Write(costText, std::to_string(Shop::PriceRandomSkin), 50, Color::White(), TextAnchor::MiddleRight, 3.f);
 
     shop->randomButtonAds = MainButton(&panel->transform(), "RandomVideo", Video, "RANDOM SKIN", [shopRef] {
         if (shopRef) shopRef->OpenRandomSkin();
     });
     RectTransform* play =
-        Placed("Play", &shop->randomButtonAds->transform(), {1.f, 0.5f}, {-40.f, 0.f}, {230.f, 110.f});
+        Placed("Play", &shop->randomButtonAds->transform(), {1.f, 0.5f}, {-30.f, 0.f}, {200.f, 110.f});
     RoundedFill(play, Color(0.f, 0.f, 0.f, 0.18f), 55.f);
     Write(Stretched("Text", &play->transform()), "\u25B6 FREE", 46, Color::White(), TextAnchor::MiddleCenter,
           3.f);
 
     RectTransform* done =
-        Placed("AllSkinsOpen", &panel->transform(), {0.5f, 0.f}, {0.f, 60.f}, {900.f, 150.f});
+        Placed("AllSkinsOpen", &panel->transform(), {0.5f, 0.f}, {0.f, kPanelBelow + 50.f}, {900.f, 150.f});
     Write(done, "\u2605 ALL SKINS OPEN \u2605", 56, Gold, TextAnchor::MiddleCenter, 4.f);
     shop->allSkinsOpen = &done->gameObject();
 

@@ -37,6 +37,11 @@ struct View {
 // The shop, closed, under `canvas` (a screen canvas laid out for 1080 x 1920).
 View Build(Transform* canvas, const Wiring& wiring);
 
+// The shop's surroundings under `parent`: a glowing backdrop, a floor and a pedestal,
+// facing a camera that looks along +z from in front of it (-z). Returns the point on the
+// pedestal where the models stand.
+Transform* BuildStage(Transform* parent);
+
 // The lobby's button that opens the shop, with the dot that lights up while a random skin
 // can be bought with coins; pinned at `anchor` of `parent`, `at` from it.
 Button* BuildOpenButton(Transform* parent, Vector2 anchor, Vector2 at, Shop& shop);

@@ -52,7 +52,7 @@ SpriteRef SkinControll::SkinIcon(const TextureSkinPack& skin, int size) {
                                               static_cast<int>(tv * from->height) % from->height);
                     }
                     const float lambert = std::max(0.f, px * kLx + py * kLy + pz * kLz);
-                    const float shade = 0.45f + 0.65f * lambert - 0.25f * std::pow(std::sqrt(d2), 6.f);
+                    const float shade = 0.62f + 0.5f * lambert - 0.22f * std::pow(std::sqrt(d2), 6.f);
                     const float spec = 0.35f * std::pow(std::max(0.f, 2.f * lambert * pz - kLz), 12.f);
                     r += std::clamp(base.r * shade + spec, 0.f, 1.f);
                     g += std::clamp(base.g * shade + spec, 0.f, 1.f);

@@ -56,7 +56,7 @@ TryMonsterOffer* BuildTryMonsterOffer(Transform* canvas, const std::vector<TryEn
 
     RectTransform* card = Centered("Card", &panel->transform(), Vector2(0.5f), {0.f, 60.f}, {900.f, 1180.f});
     Paint(card, Navy, RoundedRect(225, 295, 26, 0.35f));
-    RectTransform* ribbon = Centered("Ribbon", &card->transform(), {0.5f, 1.f}, {0.f, 0.f}, {760.f, 150.f});
+    RectTransform* ribbon = Centered("Ribbon", &card->transform(), {0.5f, 1.f}, {0.f, 0.f}, {840.f, 150.f});
     RoundedFill(ribbon, Orange, 50.f, 0.3f);
     Write(Stretched("Title", &ribbon->transform()), "TRY IT FOR A LEVEL!", 58, Color::White(),
           TextAnchor::MiddleCenter, 5.f);
@@ -101,8 +101,11 @@ TryMonsterOffer* BuildTryMonsterOffer(Transform* canvas, const std::vector<TryEn
     MakeButton(playFace, [ref] {
         if (ref) ref->RequestRVMonsterOffer();
     });
-    Write(Stretched("Caption", &play->transform()), "\u25B6  PLAY WITH IT", 58, Color::White(),
-          TextAnchor::MiddleCenter, 4.f);
+    RectTransform* badge = Centered("Video", &play->transform(), {0.f, 0.5f}, {92.f, 0.f}, Vector2(100.f));
+    Paint(badge, Color(1.f, 1.f, 1.f, 0.95f), Disc());
+    Write(Stretched("Play", &badge->transform()), "\u25B6", 46, Green);
+    Write(Placed("Caption", &play->transform(), {1.f, 0.5f}, {-50.f, 0.f}, {520.f, 170.f}), "PLAY WITH IT",
+          58, Color::White(), TextAnchor::MiddleCenter, 4.f);
 
     // Below the card, quiet: the way out fades in after a moment.
     RectTransform* skip = Centered("Skip", &panel->transform(), {0.5f, 0.f}, {0.f, 180.f}, {460.f, 110.f});
@@ -130,7 +133,7 @@ CoinsOfferRV* BuildCoinsOffer(Transform* slot, Transform* canvas, RectTransform*
         if (ref) ref->RequestRV();
     });
     Coin("Coin", &button->transform(), {0.f, 0.5f}, {56.f, 0.f}, 70.f);
-    Write(Placed("Amount", &button->transform(), {0.f, 0.5f}, {100.f, 0.f}, {140.f, 100.f}),
+    Write(Placed("Amount", &button->transform(), {0.f, 0.5f}, {100.f, 0.f}, {180.f, 100.f}),
           "+" + std::to_string(CoinsOfferRV::Reward), 46, Color::White(), TextAnchor::MiddleLeft, 3.f);
     RectTransform* badge = Centered("Video", &button->transform(), {1.f, 0.5f}, {-52.f, 0.f}, Vector2(76.f));
     Paint(badge, Video, Disc());

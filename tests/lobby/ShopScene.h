@@ -62,7 +62,7 @@ private:
     }
 };
 
-// A monster as the shop's stage shows it: a body and its limbs in the skin (two mesh
+// A monster as the shop's stage shows it: a body, and its feet and ears, in the skin (two mesh
 // groups sharing one material), and eyes that no skin touches.
 inline SkinControll* BuildModel(Transform* parent, int32_t monster, const Vector3& at) {
     GameObject* model = GameObject::Create("ShopModel" + std::to_string(monster), parent);
@@ -85,11 +85,11 @@ inline SkinControll* BuildModel(Transform* parent, int32_t monster, const Vector
     controll->isShop = true;
     SkinnedPack body, limbs;
     body.meshRenderers.push_back(part("Body", Mesh::Capsule(), skin, {0.f, 1.f, 0.f}, Vector3(1.f)));
-    for (float x : {-0.62f, 0.62f}) {
-        limbs.meshRenderers.push_back(part("Arm", Mesh::Capsule(), skin, {x, 0.85f, 0.05f},
-                                           {0.28f, 0.42f, 0.28f}, {0.f, 0.f, x * 40.f}));
+    for (float x : {-0.3f, 0.3f}) {
         limbs.meshRenderers.push_back(
-            part("Ear", Mesh::Sphere(), skin, {x * 0.55f, 1.95f, 0.f}, Vector3(0.3f)));
+            part("Foot", Mesh::Sphere(), skin, {x, 0.1f, 0.12f}, {0.36f, 0.22f, 0.5f}));
+        limbs.meshRenderers.push_back(
+            part("Ear", Mesh::Sphere(), skin, {x * 1.1f, 1.95f, 0.f}, Vector3(0.3f)));
     }
     for (float x : {-0.2f, 0.2f}) {
         part("Eye", Mesh::Sphere(), white, {x, 1.45f, 0.42f}, Vector3(0.26f));
@@ -132,8 +132,9 @@ protected:
             worldShop = GameObject::Create("WorldShop");
             worldShop->SetActive(false);
             ShopScreen::Wiring wiring;
+            Transform* spot = ShopScreen::BuildStage(&worldShop->transform());
             for (int32_t m = 0; m < static_cast<int32_t>(gd->playerUnits.size()); ++m) {
-                SkinControll* model = BuildModel(&worldShop->transform(), m, Vector3(0.f));
+                SkinControll* model = BuildModel(spot, m, Vector3(0.f));
                 models.push_back(model);
                 lobby->models.push_back(&model->gameObject());
                 wiring.models.push_back(model);

@@ -44,7 +44,7 @@ TEST_F(SkinControllTest, EveryMeshOfEveryGroupTakesTheSkinAndOtherModelsKeepThei
     ASSERT_EQ(alien->skinneds.size(), 2u);
     alien->UpdateSkin(3);
     const std::vector<TextureHandle> dressed = Textures(*alien);
-    ASSERT_EQ(dressed.size(), 5u) << "the body, two arms and two ears";
+    ASSERT_EQ(dressed.size(), 5u) << "the body, two feet and two ears";
     for (const TextureHandle& t : dressed) EXPECT_EQ(t, Skin(0, 3));
     EXPECT_NE(Skin(0, 3), Skin(0, 0)) << "skins look different";
     for (const TextureHandle& t : Textures(*other)) EXPECT_EQ(t, nullptr) << "the second model is left alone";
