@@ -144,6 +144,10 @@ void Shop::CloseShop() {
 }
 
 void Shop::SelectMonster(int32_t numMonster) {
+    if (numMonster < 0 || numMonster >= static_cast<int32_t>(GameData::ins->playerUnits.size())) {
+        Debug::LogWarning("Shop: there is no monster " + std::to_string(numMonster));
+        return;
+    }
     GameData::ins->selectUnit = numMonster;
     if (buildPlayer) buildPlayer->UpdateMark();
     DressSkin();

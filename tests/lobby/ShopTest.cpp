@@ -118,6 +118,15 @@ TEST_F(ShopTest, ALockedLobbyStopsTheStepInsteadOfLoopingForEver) {
     EXPECT_EQ(gd->selectUnit, 6);
 }
 
+TEST_F(ShopTest, SelectingAMonsterThatIsNotThereChangesNothing) {
+    Build(3);
+    Open();
+    LogCapture logs;
+    for (int32_t bad : {-1, 7, 99}) shop->SelectMonster(bad);
+    EXPECT_EQ(gd->selectUnit, 3);
+    EXPECT_EQ(logs.Count("Shop: there is no monster"), 3);
+}
+
 TEST_F(ShopTest, OpeningAndClosingSwapsTheLobbyAndTheShop) {
     Build(0);
     Open();
