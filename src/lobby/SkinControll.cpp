@@ -53,10 +53,10 @@ SpriteRef SkinControll::SkinIcon(const TextureSkinPack& skin, int size) {
                     }
                     const float lambert = std::max(0.f, px * kLx + py * kLy + pz * kLz);
                     const float shade = 0.62f + 0.5f * lambert - 0.22f * std::pow(std::sqrt(d2), 6.f);
-                    const float spec = 0.35f * std::pow(std::max(0.f, 2.f * lambert * pz - kLz), 12.f);
-                    r += std::clamp(base.r * shade + spec, 0.f, 1.f);
-                    g += std::clamp(base.g * shade + spec, 0.f, 1.f);
-                    b += std::clamp(base.b * shade + spec, 0.f, 1.f);
+                    const float highlight = 0.35f * std::pow(std::max(0.f, 2.f * lambert * pz - kLz), 12.f);
+                    r += std::clamp(base.r * shade + highlight, 0.f, 1.f);
+                    g += std::clamp(base.g * shade + highlight, 0.f, 1.f);
+                    b += std::clamp(base.b * shade + highlight, 0.f, 1.f);
                     a += 1.f;
                 }
             if (a <= 0.f) continue;
