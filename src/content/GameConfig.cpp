@@ -438,6 +438,8 @@ void ApplyGameConfig(const GameConfig& config, GameData& data) {
             TextureSkinPack s;
             s.nameSkin = m.skins[i].name;
             s.isReward = m.skins[i].reward;
+            s.pattern = m.skins[i].pattern;
+            s.color = m.skins[i].color;
             s.skinsTextures = {SkinTextureName(m.name, static_cast<int>(i))};
             s.icoSkin = "ico/" + SkinTextureName(m.name, static_cast<int>(i));
             u.skins.push_back(std::move(s));

@@ -16,6 +16,9 @@ struct TextureSkinPack {
     std::string nameSkin;
     bool isOpen = false;
     bool isReward = false;
+    // What the skin's textures are generated from: a pattern name and its colour.
+    std::string pattern = "plain";
+    Color color = Color::White();
 };
 
 struct PlayerUnit {

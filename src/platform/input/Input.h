@@ -19,7 +19,7 @@ struct Touch {
 
 enum class KeyCode {
     None,
-    W, A, S, D, Q, E, R, M, P, I,
+    W, A, S, D, Q, E, R, M, P, O, I,
     UpArrow, DownArrow, LeftArrow, RightArrow,
     Space, Return, Escape, Backspace, Tab, BackQuote,
     F1, F2, F3, F4, F5, F12,

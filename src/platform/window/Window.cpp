@@ -34,6 +34,8 @@ KeyCode KeyFor(SDL_Scancode code) {
             return KeyCode::M;
         case SDL_SCANCODE_P:
             return KeyCode::P;
+        case SDL_SCANCODE_O:
+            return KeyCode::O;
         case SDL_SCANCODE_I:
             return KeyCode::I;
         case SDL_SCANCODE_UP:
