@@ -117,8 +117,8 @@ void BuildLevelHud(Transform* canvas, Transform* freeArea, const RoomControll& r
                          Color::Hex(0xB7793E));
     boxText->gameObject().AddComponent<TextDestroyBox>()->textCount = boxText;
 
-    // Restart at the top right, under the in-level menu's corner.
-    RectTransform* restart = Element("RestartButton", top, {1.f, 1.f}, {-30.f, -170.f}, Vector2(104.f));
+    // Restart at the top right, under the in-level menu's gear.
+    RectTransform* restart = Element("RestartButton", top, {1.f, 1.f}, {-58.f, -214.f}, Vector2(104.f));
     Image* face = Picture(*restart, Shape("Round", SpriteShape::Circle), Color::Hex(0xF5B82E), true);
     Caption(&restart->transform(), "\u21BB", {0.f, 4.f}, Vector2(104.f), 64, TextAnchor::MiddleCenter);
     auto* restartButton = restart->gameObject().AddComponent<RestartButton>();

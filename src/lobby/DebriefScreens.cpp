@@ -447,8 +447,9 @@ GameObject* BuildMenu(Transform& parent, FinalGameUI& ui, LevelMenu*& out) {
     Button* gear = MakeButton(root->transform(), MenuButton, {0.f, 0.f}, {150.f, 150.f},
                               Color(0.f, 0.f, 0.f, 0.4f), Color::Clear(), call(&LevelMenu::Open));
     RectTransform* gearRect = RectTransform::Of(gear->gameObject());
-    gearRect->SetAnchors({0.f, 1.f}, {0.f, 1.f});
-    gearRect->SetAnchoredPosition({110.f, -110.f});
+    // At the top right: the top left holds the level's coin and kill readings.
+    gearRect->SetAnchors({1.f, 1.f}, {1.f, 1.f});
+    gearRect->SetAnchoredPosition({-110.f, -110.f});
     Write(Stretched("Gear", gear->transform()), "\u2699", 100, Color::White());
 
     RectTransform* popup = Stretched("Popup", root->transform());

@@ -216,7 +216,7 @@ TEST_F(DebriefScreenshotTest, MenuOpensOverThePausedLevel) {
     GameObject* menu = GameObject::Find("LevelMenu");
     ASSERT_TRUE(menu);
     const Rect gear = ButtonRect(*menu, DebriefScreens::MenuButton);
-    EXPECT_LT(gear.xMax(), kWidth * 0.25f) << "the gear at the top left";
+    EXPECT_GT(gear.x, kWidth * 0.75f) << "the gear at the top right, clear of the readings on the left";
     EXPECT_GT(gear.y, kHeight * 0.8f);
     auto* events = UIEventSystem::Get();
     const Vector2 tap = gear.center();
