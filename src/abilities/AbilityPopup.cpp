@@ -13,6 +13,8 @@
 #include "core/SceneHelpers.h"
 #include "enemies/GoldBox.h"
 #include "enemies/InfoPlayerHPUI.h"
+#include "level/Room.h"
+#include "level/RoomControll.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/Tween.h"
 #include "platform/render/TextureGenerator.h"
@@ -385,9 +387,20 @@ AbilityButton* MakeCard(Transform& panel, int j) {
     return button;
 }
 
+// The hint has nothing to say once the level is over: a win or a loss that came before any
+// tap (the room emptied by a blast, say) must not leave it over the end panels.
+class HideWhenLevelEnds : public Component {
+public:
+    void Update() override {
+        const RoomControll* room = Room();
+        if (room && room->isGameOver) gameObject().SetActive(false);
+    }
+};
+
 GameObject* MakeHelp(Transform& screen) {
     RectTransform* help = Stretched("TapToStart", screen);
     help->gameObject().AddComponent<Close>();
+    help->gameObject().AddComponent<HideWhenLevelEnds>();
     RectTransform* hint = Placed("Hint", help->transform(), {0.f, -330.f}, {900.f, 110.f});
     Text* words = Write(hint, "TAP TO START", 76, Color::White(), 5.f);
     words->outlineColor = Color::Hex(0x14182E, 0.8f);

@@ -8,6 +8,7 @@
 #include "abilities/FlyIcoAbility.h"
 #include "content/LevelBuilder.h"
 #include "enemies/InfoPlayerHPUI.h"
+#include "level/RoomControll.h"
 #include "lobby/CoinsEffect.h"
 #include "platform/nav/NavMesh.h"
 #include "platform/physics/Physics.h"
@@ -106,6 +107,23 @@ TEST_F(LevelDrawTest, CoinOfferShowersItsCoinsOntoThePopupsBalance) {
     EXPECT_TRUE(shower->_coins.front()->gameObject().activeSelf()) << "the shower is under way";
     Run(4.0);
     EXPECT_EQ(shower->_coinsCollected, static_cast<int32_t>(shower->_coins.size())) << "every coin landed";
+}
+
+}  // namespace
+
+namespace {
+
+// A level that ends before the first tap takes the "tap to start" hint away with it, so the
+// end panel is not read through it.
+TEST_F(LevelDrawTest, TheTapHintGoesWhenTheLevelEndsBeforeATap) {
+    AbilityManager* draw = Open(0, &config);
+    ASSERT_NE(draw, nullptr);
+    ASSERT_TRUE(draw->helpUI->activeSelf());
+    RoomControll* room = GameData::ins->roomControll.get();
+    ASSERT_TRUE(room);
+    room->GameOver("Water");
+    engine->StepFrames(2);
+    EXPECT_FALSE(draw->helpUI->activeSelf());
 }
 
 }  // namespace
