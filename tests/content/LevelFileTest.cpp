@@ -39,7 +39,7 @@ TEST(LevelFileTest, HeaderAndGridAreRead) {
         "speed: 7.5\n"
         "grid:\n"
         "#####\n"
-        "#*e.#\n"
+        "#*eB#\n"
         "#.P\n"
         "#####\n";
     LevelDef def;
