@@ -245,6 +245,8 @@ void EnemyBoss::Die() {
         skul->transform().SetParent(nullptr);
     }
     if (_rigidbody) _rigidbody->isKinematic = true;
+    // The boss object goes at the end of the frame; its agent must not walk it until then.
+    if (navAgent) navAgent->SetEnabled(false);
     // This may end the room; the model is detached afterwards and plays its fall.
     if (RoomControll* room = Room()) room->EnemyDestroy(this);
     if (animator) animator->transform().SetParent(nullptr);
