@@ -16,11 +16,17 @@ namespace {
 // A boss winding up within this is worth running from: its strike lands inside
 // StrikeLandRange, and the boss keeps coming while it winds up.
 constexpr float kBossDanger = EnemyBoss::StrikeLandRange + 1.5f;
+// A defender's wind-up is worth running from within its range and a little beyond.
+constexpr float kDefenderDanger = EnemyDefender::ShootRange + 1.f;
 // Within this a charge reaches the boss and lands the monster's blow before the strike.
 constexpr float kChargeRange = 2.6f;
 
 Vector2 Flat(const Vector3& v) {
     return {v.x, v.z};
+}
+
+float Dot2(const Vector2& a, const Vector2& b) {
+    return a.x * b.x + a.y * b.y;
 }
 
 Vector2 Rotate(const Vector2& v, float degrees) {
@@ -42,52 +48,69 @@ bool Safe(const Vector3& me, const Vector2& dir, const content::LevelDef& def,
     return true;
 }
 
-// The first safe direction among `preferred` turned by growing angles either way.
-std::optional<Vector2> FirstSafe(const Vector3& me, Vector2 preferred, const content::LevelDef& def,
-                                 const std::vector<Vector3>& tnt) {
-    if (VecMath::Magnitude(preferred) < 1e-4f) preferred = Vector2(1.f, 0.f);
-    preferred = VecMath::Normalized(preferred);
-    for (float turn : {0.f, 30.f, -30.f, 60.f, -60.f, 90.f, -90.f, 120.f, -120.f}) {
-        const Vector2 d = Rotate(preferred, turn);
-        if (Safe(me, d, def, tnt)) return d;
-    }
-    return std::nullopt;
-}
+// The last dodge, which the next one keeps to unless another way is much better.
+std::optional<Vector2> lastDodge;
+double lastDodgeAt = -1.0;
 
 }  // namespace
 
 std::optional<Vector2> Evade(const Player& player, const RoomControll& room, const content::LevelDef& def,
                              const std::vector<Vector3>& tnt) {
     const Vector3 me = player.transform().position();
+    // Lines of fire to cross (unit vectors from each shooter to the monster) and strikes to
+    // step out of (unit vectors from each boss to the monster).
+    std::vector<Vector2> shots, strikes;
     for (const Ref<IEnemy>& e : room.enemies) {
         if (!e || e->GetHealth() <= 0) continue;
         const Vector3 at = e->transform().position();
+        const float d = VecMath::Distance(Flat(me), Flat(at));
         if (auto* boss = dynamic_cast<EnemyBoss*>(e.get())) {
-            const float d = VecMath::Distance(Flat(me), Flat(at));
             if (!boss->IsWindingUp() || d > kBossDanger) continue;
             // Close enough to land a blow first: the blow throws the boss out of its own reach.
-            if (!player.stopHit && !boss->IsKnockedBack() && d < kChargeRange) {
-                const Vector2 in = Flat(at - me);
-                return VecMath::Normalized(in);
-            }
-            return FirstSafe(me, Flat(me - at), def, tnt);
+            if (!player.stopHit && !boss->IsKnockedBack() && d < kChargeRange)
+                return VecMath::Normalized(Flat(at - me));
+            strikes.push_back(VecMath::Normalized(Flat(me - at)));
+            continue;
         }
         auto* defender = dynamic_cast<EnemyDefender*>(e.get());
-        if (!defender) continue;
-        // From the stop to shoot until the bullet is gone: across the line of fire, never
-        // along it (a bullet flies to where the monster stood when it left).
+        if (!defender || d > kDefenderDanger) continue;
+        // A defender winding up fires only if the monster is still in range when the wind-up
+        // ends: running straight away beats it from near the edge of its range, and spends
+        // its six seconds for nothing. Closer in, the bullet flies to where the monster stood
+        // when it left, so any way but toward the shooter is the best there is.
+        if (defender->IsWindingUp()) {
+            strikes.push_back(VecMath::Normalized(Flat(me - at)));
+            continue;
+        }
         const GameObject* bullet = defender->LastBullet();
-        const bool flying = bullet && bullet->activeInHierarchy() && bullet->GetComponent<Bullet>() &&
-                            !bullet->destroyQueued();
-        if (!defender->IsWindingUp() && !flying) continue;
-        if (VecMath::Distance(Flat(me), Flat(at)) > EnemyDefender::ShootRange + 2.f) continue;
-        const Vector2 line = Flat(me - at);
-        const Vector2 across(-line.y, line.x);
-        // Keep to one side for the whole dodge: the side the monster is already moving to.
-        if (auto d = FirstSafe(me, across, def, tnt)) return d;
-        if (auto d = FirstSafe(me, -across, def, tnt)) return d;
+        if (bullet && bullet->activeInHierarchy() && !bullet->destroyQueued())
+            shots.push_back(VecMath::Normalized(Flat(me - at)));
     }
-    return std::nullopt;
+    if (shots.empty() && strikes.empty()) return std::nullopt;
+
+    std::optional<Vector2> best;
+    float bestScore = 1e30f;
+    for (int i = 0; i < 16; ++i) {
+        const Vector2 dir = Rotate(Vector2(1.f, 0.f), 22.5f * static_cast<float>(i));
+        if (!Safe(me, dir, def, tnt)) continue;
+        float score = 0.f;
+        for (const Vector2& away : shots) {
+            const float along = Dot2(dir, away);
+            if (along < -0.2f) score += 10.f;  // toward the shooter: into the bullet
+        }
+        for (const Vector2& away : strikes) score += 3.f * (1.f - Dot2(dir, away));
+        // Keep the way chosen last time, so a dodge does not dither between equal sides.
+        if (lastDodge && Time::time() - lastDodgeAt < 0.5) score -= 0.3f * Dot2(dir, *lastDodge);
+        if (score < bestScore) {
+            bestScore = score;
+            best = dir;
+        }
+    }
+    if (best) {
+        lastDodge = best;
+        lastDodgeAt = Time::time();
+    }
+    return best;
 }
 
 std::optional<Vector3> Chase(const Vector3& me, const RoomControll& room) {

@@ -1,7 +1,8 @@
-// How the autoplay bot fights the opponents that fight back: it steps out of a boss's
-// reach while the boss winds up a strike, sidesteps a defender's line of fire from the
-// moment the defender stops to shoot until its bullet has passed, and runs down a boss
-// that flees.
+// How the autoplay bot fights the opponents that fight back: it charges a winding-up boss
+// it can reach first and steps out of reach otherwise, runs out of a defender's range
+// while the defender winds up a shot (a shot whose target has left the range is not
+// fired), keeps moving off a bullet's path while one flies, and runs down a boss that
+// flees.
 #pragma once
 
 #include <optional>
