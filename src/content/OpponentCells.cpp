@@ -4,6 +4,7 @@
 #include "enemies/BossPrefabs.h"
 #include "enemies/HealthUI.h"
 #include "enemies/OverlayPrefabs.h"
+#include "platform/sdk/RandomPlayers.h"
 
 namespace content {
 
@@ -33,6 +34,13 @@ GameObject* PlaceDefender(const Vector3& at) {
     GameObject* defender = Instantiate(BossPrefabs::Defender(), at);
     if (defender) Instantiate(OverlayPrefabs::EnemyHealthBar(), &defender->transform());
     return defender;
+}
+
+void UseRandomPlayerIdentities() {
+    HealthUI::identityPicker = [] {
+        RandomPlayer p = RandomPlayers::GetRandomPlayer();
+        return PlayerInfo{std::move(p.playerName), std::move(p.countryName), std::move(p.countrySprite)};
+    };
 }
 
 }  // namespace content

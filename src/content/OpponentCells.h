@@ -18,4 +18,7 @@ std::vector<MonsterLook> MonsterLooks(const GameConfig* config);
 GameObject* PlaceBoss(const Vector3& at, const GameConfig* config);
 GameObject* PlaceDefender(const Vector3& at);
 
+// PvP opponents' health bars take their identities from the random name-and-country picker.
+void UseRandomPlayerIdentities();
+
 }  // namespace content

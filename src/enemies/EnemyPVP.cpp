@@ -116,11 +116,13 @@ void EnemyPVP::Activate() {
 }
 
 void EnemyPVP::Update() {
-    if (!isActivate) return;
-    // A push from a hit is carried by the body until it slows; the agent holds it after that.
+    // A push from a hit is carried by the body until it slows; the agent walks it after that.
     if (_rigidbody && !_rigidbody->isKinematic && !kickPending_ &&
-        VecMath::Magnitude(_rigidbody->velocity()) < SettleSpeed)
+        VecMath::Magnitude(_rigidbody->velocity()) < SettleSpeed) {
         _rigidbody->isKinematic = true;
+        if (navAgent) navAgent->SetEnabled(true);
+    }
+    if (!isActivate) return;
     if (target) {
         const Vector3 at = target->transform().position();
         if (navAgent && navAgent->enabled()) navAgent->SetDestination(at);
@@ -189,9 +191,13 @@ void EnemyPVP::Damege(int32_t value, bool isPlayer, const std::string& nameKille
         blood->Play(true);
     }
     if (GetHealth() > 0) {
-        // Pushed away from the monster whoever dealt the blow; the body carries the push
-        // while the agent stays on.
-        if (_rigidbody) _rigidbody->isKinematic = false;
+        // Pushed away from the monster whoever dealt the blow. The body carries the push:
+        // an agent walking the body would hold it in place (it owns the transform), so it
+        // lets go until the body has slowed down, and keeps its destination meanwhile.
+        if (_rigidbody) {
+            _rigidbody->isKinematic = false;
+            if (navAgent) navAgent->SetEnabled(false);
+        }
         kickPending_ = true;
         StartRoutine(KickAttack());
         return;
