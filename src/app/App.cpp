@@ -14,6 +14,7 @@
 #include "app/NumberFlags.h"
 #include "app/StopSignals.h"
 #include "content/GameScenes.h"
+#include "content/OpponentCells.h"
 #include "platform/anim/Tween.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Core.h"
@@ -273,6 +274,7 @@ int RunApp(const AppOptions& options) {
             code = 1;
         } else if (code == 0) {
             content::RegisterGameScenes(config);
+            content::UseRandomPlayerIdentities();
         }
         if (code != 0 || !engine.LoadSceneNow(content::BootScene)) {
             code = code ? code : 1;

@@ -1,4 +1,5 @@
 #include "app/Autoplay.h"
+#include "app/AutoplayTactics.h"
 #include "level/Room.h"
 
 #include <algorithm>
@@ -399,6 +400,10 @@ void AutoplaySystem::Steer() {
             haveGoal = true;
         }
     }
+    if (auto boss = AutoplayTactics::Chase(me, *room)) {
+        goal = *boss;
+        haveGoal = true;
+    }
     if (!haveGoal) {
         if (GameObject* exit = GameObject::Find("Openblock")) {
             goal = exit->transform().position();
@@ -407,6 +412,11 @@ void AutoplaySystem::Steer() {
     }
     if (!haveGoal) {
         joystick->variableJoystick->SetDeflection(Vector2(0.f, 0.01f));
+        return;
+    }
+
+    if (auto away = AutoplayTactics::Evade(*player, *room, def_, tnt)) {
+        joystick->variableJoystick->SetDeflection(*away);
         return;
     }
 

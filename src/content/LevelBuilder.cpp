@@ -7,6 +7,7 @@
 #include "content/GameConfig.h"
 #include "content/LevelHud.h"
 #include "content/MonsterModel.h"
+#include "content/OpponentCells.h"
 #include "content/PitFloor.h"
 #include "core/GameData.h"
 #include "enemies/InfoPlayerHPUI.h"
@@ -109,7 +110,7 @@ void BuildFloor(const LevelDef& def, const Looks& looks, Transform* root, GammaC
 }
 
 void BuildCell(const LevelDef& def, int r, int c, const Looks& looks, Transform* root, GammaControll& gamma,
-               RoomControll& room) {
+               RoomControll& room, const GameConfig* config) {
     const Cell cell = def.At(r, c);
     const Vector3 at = CellCenter(def, r, c);
     const Vector3 full(kCellSize, kWallHeight, kCellSize);
@@ -161,6 +162,12 @@ void BuildCell(const LevelDef& def, int r, int c, const Looks& looks, Transform*
             break;
         case Cell::FatEnemy:
             enemy(true);
+            break;
+        case Cell::Boss:
+            PlaceBoss(at, config);
+            break;
+        case Cell::Defender:
+            PlaceDefender(at);
             break;
         case Cell::Box:
             Instantiate(LevelPrefabs::CoinBox(true), at);
@@ -308,7 +315,7 @@ void BuildLevel(const LevelDef& def, const GameConfig* config) {
 
     BuildFloor(def, looks, root, *gamma);
     for (int r = 0; r < def.height; ++r)
-        for (int c = 0; c < def.width; ++c) BuildCell(def, r, c, looks, root, *gamma, *room);
+        for (int c = 0; c < def.width; ++c) BuildCell(def, r, c, looks, root, *gamma, *room, config);
     // Far below everything, a floor that takes whatever a blow threw out of the level.
     GameObject* abyss =
         Block("Abyss", "Untagged", Vector3(0.f, -20.f, 0.f), Vector3(1000.f, 10.f, 1000.f), nullptr, root);

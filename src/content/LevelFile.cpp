@@ -13,7 +13,7 @@ namespace content {
 
 namespace {
 
-constexpr std::string_view kLegend = " .#%D~O*PeEbxgnthcX";
+constexpr std::string_view kLegend = " .#%D~O*PeEbxgnthcXBS";
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr float kMinSpeed = 0.5f;
 constexpr float kMaxSpeed = 50.f;
@@ -70,6 +70,14 @@ int LevelDef::Count(Cell c) const {
     return n;
 }
 
+int LevelDef::CountOpponents() const {
+    return Count(Cell::Enemy) + Count(Cell::FatEnemy) + Count(Cell::Boss) + Count(Cell::Defender);
+}
+
+bool IsOpponent(Cell c) {
+    return c == Cell::Enemy || c == Cell::FatEnemy || c == Cell::Boss || c == Cell::Defender;
+}
+
 bool IsWalkable(Cell c) {
     switch (c) {
         case Cell::Void:
@@ -99,6 +107,7 @@ bool ParseLevel(const std::string& text, const std::string& fileName, LevelDef& 
     int gridFirstLine = 0;
     std::vector<int> rowLines;
     int playerLine = 0;
+    int bossLine = 0, bossColumn = 0;
     std::map<std::string, int> keyLines;  // the line each header key was given on
     while (std::getline(in, raw)) {
         ++lineNo;
@@ -183,6 +192,14 @@ bool ParseLevel(const std::string& text, const std::string& fileName, LevelDef& 
                 playerLine = lineNo;
                 def.playerCol = static_cast<int>(c);
             }
+            if (ch == 'B') {
+                // One boss a level: the music, the boss sounds and the win panel follow it.
+                if (bossLine > 0)
+                    return fail(lineNo, column,
+                                "a second boss 'B' (the first is on line " + std::to_string(bossLine) + ")");
+                bossLine = lineNo;
+                bossColumn = column;
+            }
         }
         def.rows.push_back(row);
         rowLines.push_back(lineNo);
@@ -204,14 +221,19 @@ bool ParseLevel(const std::string& text, const std::string& fileName, LevelDef& 
     if (def.Count(Cell::NavPoint) == 0)
         return fail(gridFirstLine, 1,
                     "the grid has no navigation point '*' (enemies need somewhere to walk)");
-    if (def.Count(Cell::Enemy) + def.Count(Cell::FatEnemy) == 0 && def.Count(Cell::Exit) == 0)
+    if (def.CountOpponents() == 0 && def.Count(Cell::Exit) == 0)
         return fail(gridFirstLine, 1,
                     "the level has neither enemies nor an exit block 'X': it could never be won");
+    // A boss level pays a boss level's rewards; it has its boss, and only it has one.
+    if (bossLine > 0 && !def.isBossLevel)
+        return fail(bossLine, bossColumn, "a boss 'B' in a level that is no boss level (add \"boss: yes\")");
+    if (def.isBossLevel && bossLine == 0)
+        return fail(gridFirstLine, 1, "a boss level (\"boss: yes\") whose grid has no boss 'B'");
     // Every enemy needs floor around it to walk; one boxed in by walls is a design slip.
     for (int r = 0; r < def.height; ++r)
         for (int c = 0; c < def.width; ++c) {
             Cell cell = def.At(r, c);
-            if (cell != Cell::Enemy && cell != Cell::FatEnemy && cell != Cell::Player) continue;
+            if (!IsOpponent(cell) && cell != Cell::Player) continue;
             bool open = IsWalkable(def.At(r - 1, c)) || IsWalkable(def.At(r + 1, c)) ||
                         IsWalkable(def.At(r, c - 1)) || IsWalkable(def.At(r, c + 1));
             if (!open)

@@ -28,6 +28,8 @@ enum class Cell : char {
     Heart = 'h',
     ConfettiBox = 'c',
     Exit = 'X',
+    Boss = 'B',
+    Defender = 'S',
 };
 
 struct LevelDef {
@@ -47,6 +49,8 @@ struct LevelDef {
         return static_cast<Cell>(rows[row][col]);
     }
     int Count(Cell c) const;
+    // Opponents of every kind: the level is won when they are all dead.
+    int CountOpponents() const;
 };
 
 // The size of one cell in scene units.
@@ -59,5 +63,7 @@ bool LoadLevelFile(const std::string& path, LevelDef& out, std::string& error);
 std::string LevelPath(const std::string& levelName);
 // True for cells a walker stands on (floor under it).
 bool IsWalkable(Cell c);
+// True for the cells of opponents (enemies, the boss, defenders).
+bool IsOpponent(Cell c);
 
 }  // namespace content

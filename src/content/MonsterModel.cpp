@@ -86,7 +86,7 @@ void DressMonster(Transform* model, int monsterNumber, const MaterialPtr& skin) 
 
 }  // namespace
 
-MaterialPtr MonsterLook(const GameConfig* config, int monsterNumber) {
+MaterialPtr MonsterMaterial(const GameConfig* config, int monsterNumber) {
     MaterialPtr look = Material::Create("Monster");
     const GameData* gd = &*GameData::ins;
     if (!config || monsterNumber < 0 || monsterNumber >= static_cast<int>(config->monsters.size()))
@@ -103,7 +103,7 @@ MaterialPtr MonsterLook(const GameConfig* config, int monsterNumber) {
 
 GameObject* BuildMonsterModel(Transform* parent, const GameConfig* config, int monsterNumber) {
     GameObject* model = GameObject::Create("Model", parent);
-    MaterialPtr skin = MonsterLook(config, monsterNumber);
+    MaterialPtr skin = MonsterMaterial(config, monsterNumber);
     model->AddComponent<MeshRenderer>(Mesh::Capsule(), skin);
     model->transform().SetLocalPosition({0.f, 1.f, 0.f});
     DressMonster(&model->transform(), monsterNumber, skin);

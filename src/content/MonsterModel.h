@@ -14,7 +14,7 @@ struct GameConfig;
 
 // The worn skin of monster `monsterNumber` as a material: its colour and its generated
 // pattern. Without a config, or for a number the config has no monster for, a plain one.
-MaterialPtr MonsterLook(const GameConfig* config, int monsterNumber);
+MaterialPtr MonsterMaterial(const GameConfig* config, int monsterNumber);
 
 // Builds the child "Model" under `parent`: its origin one unit above the parent's (the
 // body's centre, the parent's origin being at the monster's feet).

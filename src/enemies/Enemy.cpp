@@ -5,6 +5,8 @@
 #include "enemies/BarrelNuke.h"
 #include "enemies/BarrelNukeTNT.h"
 #include "enemies/Box.h"
+#include "enemies/BumpLedger.h"
+#include "enemies/EnemyDefender.h"
 #include "enemies/Ghost.h"
 #include "enemies/LevelFeedback.h"
 #include "enemies/RagdollControll.h"
@@ -210,6 +212,13 @@ void Enemy::HitWhileFlying(GameObject& other) {
                 enemy->lastBumped_ = this;
                 enemy->lastBumpStep_ = PhysicsStep();
                 enemy->Damege(CollisionDamage, false, DamageSource::Player);
+                Damege(CollisionDamage, false, DamageSource::Player);
+            }
+            EnableAgent();
+        } else if (auto* defender = dynamic_cast<EnemyDefender*>(c)) {
+            // A flying defender hears the same contact; the pair is settled once.
+            if (BumpLedger::FirstReport(*this, *defender)) {
+                defender->Damege(CollisionDamage, false, DamageSource::Player);
                 Damege(CollisionDamage, false, DamageSource::Player);
             }
             EnableAgent();

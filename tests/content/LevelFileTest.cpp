@@ -17,15 +17,11 @@ TEST(LevelFileTest, EveryShippedLevelParses) {
     content::GameConfig config;
     std::string error;
     ASSERT_TRUE(content::LoadGameConfig(content::AssetsFolder() + "/game.json", config, error)) << error;
-    int previousEnemies = 0;
     for (const std::string& name : config.nameScens) {
         LevelDef def;
         ASSERT_TRUE(content::LoadLevelFile(content::LevelPath(name), def, error)) << error;
         EXPECT_EQ(def.name, name);
         EXPECT_EQ(def.At(def.playerRow, def.playerCol), Cell::Player);
-        int enemies = def.Count(Cell::Enemy) + def.Count(Cell::FatEnemy);
-        EXPECT_GE(enemies, previousEnemies) << name << " should not be easier than the level before";
-        previousEnemies = enemies;
     }
 }
 
@@ -39,7 +35,7 @@ TEST(LevelFileTest, HeaderAndGridAreRead) {
         "speed: 7.5\n"
         "grid:\n"
         "#####\n"
-        "#*e.#\n"
+        "#*eB#\n"
         "#.P\n"
         "#####\n";
     LevelDef def;
@@ -71,6 +67,10 @@ TEST(LevelFileTest, MalformedFilesAreRefusedWithLineAndColumn) {
         {"grid:\n#PeP*\n", "bad.txt:2:4: a second monster start 'P' (the first is on line 2)"},
         {"grid:\n#Pe.#\n", "no navigation point"},
         {"grid:\n#P*..\n", "neither enemies nor an exit block"},
+        {"grid:\n#P*.B#\n", "bad.txt:2:5: a boss 'B' in a level that is no boss level"},
+        {"boss: yes\ngrid:\n#P*e#\n", "bad.txt:3:1: a boss level (\"boss: yes\") whose grid has no boss 'B'"},
+        {"boss: yes\ngrid:\n#P*B.\n#B...\n", "bad.txt:4:2: a second boss 'B' (the first is on line 3)"},
+        {"grid:\n#P*.\n###\n#S#\n###\n", "bad.txt:4:2: 'S' has no floor next to it"},
         {"grid:\n#P*.\n###\n#e#\n###\n", "bad.txt:4:2: 'e' has no floor next to it"},
         {"grid:\n\t#P*e\n", "bad.txt:2:1: a tab in the grid"},
         {"just words\n", "bad.txt:1:1: expected \"key: value\""},

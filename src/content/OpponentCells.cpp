@@ -1,0 +1,46 @@
+#include "content/OpponentCells.h"
+
+#include "content/GameConfig.h"
+#include "enemies/BossPrefabs.h"
+#include "enemies/HealthUI.h"
+#include "enemies/OverlayPrefabs.h"
+#include "platform/sdk/RandomPlayers.h"
+
+namespace content {
+
+std::vector<MonsterLook> MonsterLooks(const GameConfig* config) {
+    std::vector<MonsterLook> looks;
+    if (!config) return looks;
+    for (const MonsterDef& monster : config->monsters) {
+        MonsterLook look;
+        for (const SkinDef& skin : monster.skins) look.skins.push_back(SkinLook{skin.pattern, skin.color});
+        looks.push_back(std::move(look));
+    }
+    return looks;
+}
+
+GameObject* PlaceBoss(const Vector3& at, const GameConfig* config) {
+    GameObject* boss = Instantiate(BossPrefabs::Boss(MonsterLooks(config)), at);
+    if (!boss) return nullptr;
+    if (GameObject* bar = Instantiate(OverlayPrefabs::EnemyHealthBar(), &boss->transform())) {
+        bar->transform().SetLocalPosition({0.f, BossPrefabs::BossBarHeight, 0.f});
+        // The boss's bar stays up for the whole fight.
+        if (auto* ui = bar->GetComponent<HealthUI>()) ui->allTime = true;
+    }
+    return boss;
+}
+
+GameObject* PlaceDefender(const Vector3& at) {
+    GameObject* defender = Instantiate(BossPrefabs::Defender(), at);
+    if (defender) Instantiate(OverlayPrefabs::EnemyHealthBar(), &defender->transform());
+    return defender;
+}
+
+void UseRandomPlayerIdentities() {
+    HealthUI::identityPicker = [] {
+        RandomPlayer p = RandomPlayers::GetRandomPlayer();
+        return PlayerInfo{std::move(p.playerName), std::move(p.countryName), std::move(p.countrySprite)};
+    };
+}
+
+}  // namespace content
