@@ -53,13 +53,21 @@ std::optional<AnalyticsService> ServiceOf(const std::string& name) {
     return std::nullopt;
 }
 
+// Whole numbers as whole numbers: a score of 12 reads "12", not "12.0".
+void AddNumber(JsonDocument& list, double value) {
+    if (std::isfinite(value) && std::floor(value) == value && std::fabs(value) < 1e15)
+        list.AddInt(static_cast<std::int64_t>(value));
+    else
+        list.AddFloat(value);
+}
+
 std::string ParamsJson(const std::vector<RecordParam>& params) {
     JsonDocument list = JsonDocument::Array();
     for (const RecordParam& p : params) {
         JsonDocument pair = JsonDocument::Array();
         pair.AddText(p.key);
         if (p.number)
-            pair.AddFloat(*p.number);
+            AddNumber(pair, *p.number);
         else
             pair.AddText(p.text);
         list.Add(std::move(pair));
@@ -106,7 +114,7 @@ const char* ServiceName(AnalyticsService service) {
 
 AnalyticsRecord& AnalyticsRecord::Number(std::string key, double value) {
     JsonDocument d = JsonDocument::Array();
-    d.AddFloat(value);
+    AddNumber(d, value);
     // The text a reader sees is the number as the store writes it.
     std::string text = d.Write();
     text = text.substr(1, text.size() - 2);

@@ -66,8 +66,8 @@ void DesktopAppsFlyer::Keep(AnalyticsRecord record) {
     record.service = AnalyticsService::AppsFlyer;
     record.installId = customerUserId_;
     if (!started_ && !record.dropped)
-        AnalyticsRules::Drop(record, hasKey_ ? "AppsFlyer has not been started"
-                                             : "AppsFlyer never started (no developer key)");
+        AnalyticsRules::Drop(record, initialised_ && !hasKey_ ? "AppsFlyer never started (no developer key)"
+                                                              : "AppsFlyer has not been started");
     if (debug_) Debug::Log("AppsFlyer: " + record.kind + " " + record.event);
     DesktopAnalytics::Current().Record(record);
 }
