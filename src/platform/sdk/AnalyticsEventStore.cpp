@@ -19,8 +19,8 @@ constexpr int SchemaVersion = 1;
 
 constexpr const char* SchemaSql =
     "CREATE TABLE IF NOT EXISTS events ("
-    " seq INTEGER PRIMARY KEY AUTOINCREMENT,"
-    " id TEXT NOT NULL UNIQUE,"
+    " seq INTEGER PRIMARY KEY,"
+    " id TEXT NOT NULL,"
     " service TEXT NOT NULL,"
     " kind TEXT NOT NULL,"
     " event TEXT NOT NULL,"
@@ -148,14 +148,26 @@ std::vector<std::string> StoredEvent::Warnings() const {
 
 struct AnalyticsEventStore::Impl {
     sqlite3* db = nullptr;
+    // Prepared once per open: an event's write is then one step and one commit.
+    sqlite3_stmt* insert = nullptr;
     std::string path;
     bool failedWrite = false;
     std::mt19937_64 random{std::random_device{}()};
 
     ~Impl() { Close(); }
     void Close() {
+        sqlite3_finalize(insert);
+        insert = nullptr;
         if (db) sqlite3_close_v2(db);
         db = nullptr;
+    }
+    sqlite3_stmt* Insert() {
+        if (!insert && db)
+            sqlite3_prepare_v3(db,
+                               "INSERT INTO events (id, service, kind, event, params, time_ms, install_id, "
+                               "warnings, state) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                               -1, SQLITE_PREPARE_PERSISTENT, &insert, nullptr);
+        return insert;
     }
 
     bool Exec(const char* sql, std::string& error) {
@@ -319,31 +331,27 @@ const std::string& AnalyticsEventStore::path() const {
 }
 
 std::int64_t AnalyticsEventStore::Append(const AnalyticsRecord& record, std::int64_t timeMs) {
-    if (!impl_->db) return 0;
-    sqlite3_stmt* s = nullptr;
-    int rc = sqlite3_prepare_v2(impl_->db,
-                                "INSERT INTO events (id, service, kind, event, params, time_ms, install_id, "
-                                "warnings, state) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                                -1, &s, nullptr);
-    if (rc != SQLITE_OK) {
-        impl_->WriteFailed(sqlite3_errmsg(impl_->db));
+    sqlite3_stmt* s = impl_->Insert();
+    if (!s) {
+        if (impl_->db) impl_->WriteFailed(sqlite3_errmsg(impl_->db));
         return 0;
     }
     const std::string id = NewEventId(impl_->random);
     const std::string params = ParamsJson(record.params);
     const std::string warnings = WarningsJson(record.warnings);
-    sqlite3_bind_text(s, 1, id.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(s, 1, id.c_str(), -1, SQLITE_STATIC);
     sqlite3_bind_text(s, 2, ServiceName(record.service), -1, SQLITE_STATIC);
-    sqlite3_bind_text(s, 3, record.kind.c_str(), -1, SQLITE_TRANSIENT);
-    sqlite3_bind_text(s, 4, record.event.c_str(), -1, SQLITE_TRANSIENT);
-    sqlite3_bind_text(s, 5, params.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(s, 3, record.kind.c_str(), -1, SQLITE_STATIC);
+    sqlite3_bind_text(s, 4, record.event.c_str(), -1, SQLITE_STATIC);
+    sqlite3_bind_text(s, 5, params.c_str(), -1, SQLITE_STATIC);
     sqlite3_bind_int64(s, 6, timeMs);
-    sqlite3_bind_text(s, 7, record.installId.c_str(), -1, SQLITE_TRANSIENT);
-    sqlite3_bind_text(s, 8, warnings.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(s, 7, record.installId.c_str(), -1, SQLITE_STATIC);
+    sqlite3_bind_text(s, 8, warnings.c_str(), -1, SQLITE_STATIC);
     sqlite3_bind_int(
         s, 9, static_cast<int>(record.dropped ? StoredEvent::State::Dropped : StoredEvent::State::Waiting));
-    rc = sqlite3_step(s);
-    sqlite3_finalize(s);
+    const int rc = sqlite3_step(s);
+    sqlite3_reset(s);
+    sqlite3_clear_bindings(s);
     if (rc != SQLITE_DONE) {
         impl_->WriteFailed(sqlite3_errmsg(impl_->db));
         return 0;

@@ -77,9 +77,9 @@ void ServiceSection(std::string& out, AnalyticsService service, const std::vecto
         out += "no events\n";
         return;
     }
-    out += std::to_string(total) + " events (" + std::to_string(byState[1]) + " delivered, " +
-           std::to_string(byState[0]) + " waiting, " + std::to_string(byState[2]) + " dropped, " +
-           std::to_string(byState[3]) + " refused by the collector)\n";
+    out += std::to_string(total) + (total == 1 ? " event (" : " events (") + std::to_string(byState[1]) +
+           " delivered, " + std::to_string(byState[0]) + " waiting, " + std::to_string(byState[2]) +
+           " dropped, " + std::to_string(byState[3]) + " refused by the collector)\n";
     for (const auto& [label, count] : events.entries()) {
         out += Count(count, 6) + "  " + label + "\n";
         const auto& shown = sets[label].entries();

@@ -313,7 +313,7 @@ TEST_F(AnalyticsStandInsTest, TheReportListsEachServicesEventsWithTheirParameter
     EXPECT_TRUE(
         has("     2  progression Start:Level Started\n           1  progression02=0, progression03=Alien\n"))
         << report;
-    EXPECT_TRUE(has("Firebase: 1 events (0 delivered, 0 waiting, 1 dropped")) << report;
+    EXPECT_TRUE(has("Firebase: 1 event (0 delivered, 0 waiting, 1 dropped")) << report;
     EXPECT_TRUE(
         has("drops Level Started: its name holds characters other than letters, digits and underscores"))
         << report;
