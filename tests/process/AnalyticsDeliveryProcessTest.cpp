@@ -160,7 +160,11 @@ TEST_F(AnalyticsDeliveryProcessTest, AKillAtAnyPointLosesNothingAndSendsAgainAtM
     {
         GameProcess game;
         ASSERT_TRUE(game.Start(Args(collector.address(), {"--autoplay", "3", "--seed", "12"}), why)) << why;
-        game.Drain(std::chrono::milliseconds(std::uniform_int_distribution<int>(100, 600)(random)));
+        // From the first event on (a slow start, under a sanitizer say, must not leave nothing to check).
+        ASSERT_TRUE(RunUntil(
+            game, [](const std::vector<QueuedEvent>& store) { return !store.empty(); }, 60s))
+            << game.err();
+        game.Drain(std::chrono::milliseconds(std::uniform_int_distribution<int>(0, 500)(random)));
         game.Signal(SIGKILL);
         int status = 0;
         ASSERT_TRUE(game.Wait(30s, status));
