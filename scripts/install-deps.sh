@@ -19,8 +19,8 @@ PACKAGES=(
   # data, logging, command line, maths, tweens, debug interface, images
   nlohmann-json3-dev libspdlog-dev libfmt-dev libcli11-dev libglm-dev
   libtweeny-dev libimgui-dev libpng-dev
-  # tests and benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev
+  # tests and benchmarks (OpenSSL: the tests' HTTPS analytics collector)
+  libgtest-dev libgmock-dev libbenchmark-dev libssl-dev
   # a display for screenshots on machines without one, and the game's font
   xvfb xauth fonts-dejavu-core
 )

@@ -23,7 +23,9 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/GLRenderer.h"
 #include "platform/render/Screenshot.h"
+#include "platform/sdk/AnalyticsReport.h"
 #include "platform/sdk/DesktopAdNetwork.h"
+#include "platform/sdk/DesktopAnalytics.h"
 #include "platform/sdk/GameAnalyticsRemoteConfig.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/FolderLock.h"
@@ -85,6 +87,36 @@ CLI::Validator WholeNumberIn(const NumberRange<long long>& range) {
         std::string("a whole number from ") + range.text);
 }
 
+CLI::Validator CollectorAddress() {
+    return CLI::Validator(
+        [](std::string& text) {
+            std::string why;
+            return CheckCollectorAddress(text, why) ? std::string() : "\"" + text + "\" " + why;
+        },
+        "an https:// address");
+}
+
+// The stand-ins' event store and settings in the data folder, and the flags over them.
+void ConfigureAnalytics(Engine& engine, const std::string& dataDir, const AppOptions& options) {
+    auto& analytics = engine.GetSystem<DesktopAnalytics>();
+    analytics.OpenFolder(dataDir);
+    if (options.analyticsCollector.empty() && options.analyticsCa.empty()) return;
+    AnalyticsServiceSettings settings = analytics.settings();
+    if (!options.analyticsCollector.empty()) settings.collector = options.analyticsCollector;
+    if (!options.analyticsCa.empty()) settings.caFile = options.analyticsCa;
+    analytics.SetSettings(settings);
+}
+
+int PrintAnalyticsReport(const std::string& dataDir) {
+    std::string report, error;
+    if (!AnalyticsReport::BuildForFolder(dataDir, report, error)) {
+        std::cerr << "monster-game: --analytics-report: " << error << "\n";
+        return 1;
+    }
+    std::fputs(report.c_str(), stdout);
+    return 0;
+}
+
 }  // namespace
 
 std::optional<AppOptions> ParseAppOptions(int argc, const char* const* argv, int& exitCode) {
@@ -135,6 +167,17 @@ std::optional<AppOptions> ParseAppOptions(int argc, const char* const* argv, int
                        "The ad network for the whole run: off (no ad service), fill (every load "
                        "fills) or fail (every load fails); default: as ads.json in the data folder")
             ->check(CLI::IsMember({"off", "fill", "fail"}));
+    cli.add_flag("--analytics-report", o.analyticsReport,
+                 "Print what each analytics service received (events, counts, warnings) from the data "
+                 "folder's event store; alone it runs no game, after a run it prints at the end");
+    cli.add_option("--analytics-collector", o.analyticsCollector,
+                   "Send the analytics services' batches to this https:// address (default: analytics.json "
+                   "in the data folder, else none)")
+        ->check(CollectorAddress());
+    cli.add_option(
+           "--analytics-ca", o.analyticsCa,
+           "Check the analytics collector's certificate against this PEM file instead of the system's")
+        ->check(CLI::ExistingFile);
     seconds->excludes(frames);
     cli.get_option("--headless")->excludes("--screenshot");
 
@@ -188,6 +231,11 @@ int RunApp(const AppOptions& options) {
         return folder.badPath ? 2 : 1;
     }
     const std::string& dataDir = folder.path;
+    // A report alone reads the store and runs nothing: it needs no lock, and may read the folder of a
+    // run in progress.
+    const bool runs =
+        options.seconds || options.frames || options.autoplay > 0 || !options.screenshot.empty();
+    if (options.analyticsReport && !runs) return PrintAnalyticsReport(dataDir);
     // One run per data folder, taken before the log file of a run that may hold it is touched.
     FolderLock lock;
     std::string lockMessage;
@@ -252,6 +300,7 @@ int RunApp(const AppOptions& options) {
         // The bot has no hand for a close button: its ads run out and close themselves.
         if (options.autoplay > 0) ads.SetWatched(false);
         IAdMediationClient::Instance = &ads;
+        ConfigureAnalytics(engine, dataDir, options);
         GLRenderer* renderer = nullptr;
         if (window) {
             renderer = &engine.GetSystem<GLRenderer>();
@@ -321,6 +370,10 @@ int RunApp(const AppOptions& options) {
                        std::to_string(Time::time()) + " s of game time" +
                        (signal ? std::string(" on SIG") + sigabbrev_np(signal) : std::string()));
             if (autoplay) std::fputs(autoplay->Report().c_str(), stdout);
+            if (options.analyticsReport) {
+                std::fflush(stdout);
+                PrintAnalyticsReport(dataDir);
+            }
             // A stopped run has not reached the frame it was to draw. Saves are committed at each
             // write: there is nothing more to save.
             if (signal)

@@ -31,6 +31,12 @@ struct AppOptions {
     bool gles = false;
     // --ads: the ad network's fill for the whole run, over what ads.json says.
     AdsOverride ads = AdsOverride::None;
+    // --analytics-report: print what each analytics service received (alone: without a run).
+    bool analyticsReport = false;
+    // --analytics-collector and --analytics-ca: where the analytics batches go, over
+    // analytics.json of the data folder.
+    std::string analyticsCollector;
+    std::string analyticsCa;
 };
 
 // Parses the command line. On a bad flag or value it prints what is wrong and the

@@ -4,6 +4,7 @@
 
 #include "ads/AdsManager.h"
 #include "ads/AppLovinMaxBehaviour.h"
+#include "content/AnalyticsObjects.h"
 #include "content/LevelBuilder.h"
 #include "content/LobbyScene.h"
 #include "contracts/Placements.h"
@@ -43,6 +44,7 @@ void BuildBoot(const GameConfig& config) {
 
     GameObject::Create("TimersHandler")->AddComponent<TimersHandler>();
     GameObject::Create("RemoteConfigManager")->AddComponent<RemoteConfigManager>();
+    BuildAnalyticsObjects();
 
     // The facade and its source on one object: the source is the ad-mediation service's,
     // over whatever client the run registered (the desktop ad network, or none).

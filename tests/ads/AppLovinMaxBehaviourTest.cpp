@@ -16,6 +16,7 @@
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Core.h"
+#include "platform/sdk/DesktopAnalytics.h"
 #include "platform/storage/Settings.h"
 #include "platform/ui/Screen.h"
 
@@ -241,12 +242,14 @@ TEST_F(AppLovinMaxBehaviourTest, AClosedInterstitialBringsTheBannerBackAndLoadsT
     EXPECT_EQ(client.Count("ShowBanner(b)"), 1);
     EXPECT_EQ(client.Count("LoadInterstitial(i)"), 2);
     EXPECT_TRUE(source->bannerShown);
-    const auto& ga = engine.GetSystem<DesktopGameAnalyticsAds>().received();
+    // The ad events reach the one GameAnalytics client, which keeps them with its other events.
+    const auto ga = DesktopAnalytics::Current().store().All(AnalyticsService::GameAnalytics);
     ASSERT_EQ(ga.size(), 1u);
-    EXPECT_EQ(ga[0].action, GAAdAction::Show);
-    EXPECT_EQ(ga[0].type, GAAdType::Interstitial);
-    EXPECT_EQ(ga[0].adSdkName, "housenet") << "the network's name in lower case";
-    EXPECT_EQ(ga[0].adPlacement, "GUIRestart");
+    EXPECT_EQ(ga[0].kind, "ad");
+    EXPECT_EQ(ga[0].event, "Show");
+    EXPECT_EQ(ga[0].Params(), (EventParams{{"adType", "Interstitial"},
+                                           {"adSdkName", "housenet"},  // the network's name in lower case
+                                           {"adPlacement", "GUIRestart"}}));
 }
 
 // The free area: the safe area less the banner strip at the edge it lies at, normalised.

@@ -1,12 +1,11 @@
 // The ad events of the GameAnalytics client as the game's ad source reports them: one call
 // per event with the ad action, the ad type, the ad network's name and the placement.
-// The desktop stand-in keeps what it receives (and logs it) so a run can be checked.
+// They are part of the one GameAnalytics client (GameAnalyticsClient.h), whose desktop
+// stand-in keeps them with the service's other events.
 #pragma once
 
 #include <string>
-#include <vector>
 
-#include "platform/core/Engine.h"
 #include "platform/core/Services.h"
 
 enum class GAAdAction { Clicked, Show, FailedShow, RewardReceived };
@@ -16,13 +15,6 @@ enum class GAAdType { Interstitial, RewardedVideo };
 const char* ToString(GAAdAction action);
 const char* ToString(GAAdType type);
 
-struct GAAdEvent {
-    GAAdAction action;
-    GAAdType type;
-    std::string adSdkName;
-    std::string adPlacement;
-};
-
 class IGameAnalyticsAds {
 public:
     virtual ~IGameAnalyticsAds() = default;
@@ -30,19 +22,9 @@ public:
                             const std::string& adPlacement) = 0;
 };
 
-// Where the game finds the client: the one registered for the running engine, else the
-// engine's desktop stand-in.
+// Where the game finds the client: one registered for the running engine as
+// IGameAnalyticsAds, else the GameAnalytics client (GameAnalytics::Current()).
 class GameAnalyticsAds {
 public:
     static IGameAnalyticsAds& Current();
-};
-
-class DesktopGameAnalyticsAds final : public EngineSystem, public IGameAnalyticsAds {
-public:
-    void NewAdEvent(GAAdAction action, GAAdType type, const std::string& adSdkName,
-                    const std::string& adPlacement) override;
-    const std::vector<GAAdEvent>& received() const { return received_; }
-
-private:
-    std::vector<GAAdEvent> received_;
 };
