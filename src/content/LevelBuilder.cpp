@@ -391,6 +391,7 @@ void BuildLevel(const LevelDef& def, const GameConfig* config) {
                                                     freeArea->GetComponentInChildren<InfoPlayerHPUI>(true));
     if (GameData::ins->countCloseLevels == 0) abilities->ActivateAbility();
     abilities->abilityControll = abilityHud.controll;
+    BuildFinishBanner(&freeArea->transform());
     // The draw's coin offer showers its coins onto the popup's balance.
     if (abilities->abilityUI)
         if (Transform* balance = FindDescendant(abilities->abilityUI->transform(), "Coins"))

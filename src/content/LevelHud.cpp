@@ -5,6 +5,7 @@
 #include "core/GameData.h"
 #include "core/SceneHelpers.h"
 #include "enemies/LevelCounters.h"
+#include "enemies/LevelTriggers.h"
 #include "level/BloodScreen.h"
 #include "level/Player.h"
 #include "level/RoomControll.h"
@@ -140,6 +141,22 @@ void BuildLevelHud(Transform* canvas, Transform* freeArea, const RoomControll& r
         Color::Clear());
     blood->maxAlpha = 0.45f;
     flash->AddComponent<HitFlash>()->blood = blood;
+}
+
+void BuildFinishBanner(Transform* freeArea) {
+    std::vector<Openblock*> exits = FindObjectsOfType<Openblock>(true);
+    if (exits.empty()) return;
+    RectTransform* banner = Element("Finish", freeArea, Vector2(0.5f), {0.f, 420.f}, {760.f, 170.f});
+    Picture(*banner, Shape("Pill", SpriteShape::RoundedBox), Color::Hex(0x22B35E, 0.92f));
+    Caption(&banner->transform(), "FINISH!", Vector2(0.f), {740.f, 170.f}, 104, TextAnchor::MiddleCenter);
+    banner->gameObject().SetActive(false);
+    // Drawn with the readings, under the end panels that come after it.
+    for (int i = 0; i < freeArea->childCount(); ++i)
+        if (freeArea->GetChild(i)->gameObject().name == "LevelHud") {
+            banner->transform().SetSiblingIndex(i + 1);
+            break;
+        }
+    for (Openblock* exit : exits) exit->gameObject().AddComponent<Finish>()->finishUI = &banner->gameObject();
 }
 
 }  // namespace content

@@ -12,4 +12,8 @@ namespace content {
 // and the flash over the whole `canvas`.
 void BuildLevelHud(Transform* canvas, Transform* freeArea, const RoomControll& room);
 
+// A "FINISH!" banner under `freeArea`, shown by every exit of the level as the monster
+// steps in. Call once the level's cells are built.
+void BuildFinishBanner(Transform* freeArea);
+
 }  // namespace content

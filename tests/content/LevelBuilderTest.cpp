@@ -9,6 +9,8 @@
 #include "content/GameScenes.h"
 #include "content/LevelBuilder.h"
 #include "contracts/IEnemy.h"
+#include "core/SceneHelpers.h"
+#include "enemies/LevelTriggers.h"
 #include "level/Player.h"
 #include "level/RoomControll.h"
 #include "lobby/DebriefScreens.h"
@@ -165,6 +167,38 @@ TEST_F(LevelBuilderTest, LevelScreenShowsTheLevelCoinsKillsAndBoxes) {
     EXPECT_GT(blood->color.a, 0.2f) << "a hit flashes the screen red";
     Run(1.0);
     EXPECT_FLOAT_EQ(blood->color.a, 0.f) << "the flash fades within a second";
+}
+
+}  // namespace
+
+namespace {
+
+// The exit greets the monster with a banner drawn under the end panels.
+TEST_F(LevelBuilderTest, ExitShowsTheFinishBannerToTheMonster) {
+    const char* text =
+        "grid:\n"
+        "###X###\n"
+        "#*...*#\n"
+        "#..e..#\n"
+        "#..P..#\n"
+        "###D###\n";
+    ASSERT_TRUE(LoadTextLevel("Exit", text));
+    engine->StepFrames(2);
+    GameObject* banner = nullptr;
+    for (Openblock* exit : FindObjectsOfType<Openblock>(true))
+        if (auto* f = exit->gameObject().GetComponent<Finish>()) banner = f->finishUI.get();
+    ASSERT_TRUE(banner) << "every exit shows the banner";
+    EXPECT_FALSE(banner->activeSelf());
+    RoomControll* room = GameData::ins->roomControll.get();
+    ASSERT_TRUE(room && room->WinLevel);
+    EXPECT_LT(banner->transform().GetSiblingIndex(), room->WinLevel->transform().GetSiblingIndex())
+        << "the banner is drawn under the win panel";
+    std::vector<Openblock*> exits = FindObjectsOfType<Openblock>(true);
+    ASSERT_EQ(exits.size(), 1u);
+    Player* player = GameData::ins->player.get();
+    player->transform().SetPosition(exits.front()->transform().position() + Vector3(0.f, 0.5f, 0.f));
+    engine->StepFrames(6);
+    EXPECT_TRUE(banner->activeSelf()) << "the monster stepped into the exit";
 }
 
 }  // namespace
