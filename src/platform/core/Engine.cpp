@@ -249,6 +249,8 @@ void Engine::DestroyNow(GameObject* obj) {
     if (Transform* p = obj->transform().parent()) {
         std::erase(p->children_, &obj->transform());
         obj->transform().parent_ = nullptr;
+        obj->transform().MarkChanged(TransformObserver::kMoved | TransformObserver::kScaled |
+                                     TransformObserver::kReparented);
     } else if (obj->scene_) {
         obj->scene_->RemoveRoot(&obj->transform());
     }

@@ -9,36 +9,75 @@
 
 // ---------------------------------------------------------------- Transform
 
-void Transform::MarkChanged() {
+Transform::~Transform() {
+    // Observers outlive their transform only by mistake; unlink them so none is called again.
+    while (observers_) {
+        TransformObserver* o = observers_;
+        observers_ = o->nextObserver_;
+        o->nextObserver_ = nullptr;
+    }
+}
+
+void Transform::AddObserver(TransformObserver* o) {
+    for (TransformObserver* it = observers_; it; it = it->nextObserver_)
+        if (it == o) return;
+    o->nextObserver_ = observers_;
+    observers_ = o;
+}
+
+void Transform::RemoveObserver(TransformObserver* o) {
+    for (TransformObserver** link = &observers_; *link; link = &(*link)->nextObserver_)
+        if (*link == o) {
+            *link = o->nextObserver_;
+            o->nextObserver_ = nullptr;
+            return;
+        }
+}
+
+void Transform::MarkChanged(unsigned what) {
     hasChanged = true;
-    for (Transform* c : children_) c->MarkChanged();
+    worldStale_ = true;
+    for (TransformObserver* o = observers_; o; o = o->nextObserver_)
+        o->TransformChanged(*this, what | TransformObserver::kOwn);
+    for (Transform* c : children_) c->MarkDescendant(what);
+}
+
+void Transform::MarkDescendant(unsigned what) {
+    hasChanged = true;
+    worldStale_ = true;
+    for (TransformObserver* o = observers_; o; o = o->nextObserver_) o->TransformChanged(*this, what);
+    for (Transform* c : children_) c->MarkDescendant(what);
+}
+
+// The same products, in the same order, as composing the parent chain call by call.
+void Transform::ComputeWorld() const {
+    if (parent_) {
+        parent_->RefreshWorld();
+        worldPosition_ =
+            parent_->worldPosition_ + parent_->worldRotation_ * (parent_->worldScale_ * localPosition_);
+        worldRotation_ = parent_->worldRotation_ * localRotation_;
+        worldScale_ = parent_->worldScale_ * localScale_;
+    } else {
+        worldPosition_ = localPosition_;
+        worldRotation_ = localRotation_;
+        worldScale_ = localScale_;
+    }
+    worldStale_ = false;
 }
 
 void Transform::SetLocalPosition(const Vector3& p) {
     localPosition_ = p;
-    MarkChanged();
+    MarkChanged(TransformObserver::kMoved);
 }
 
 void Transform::SetLocalRotation(const Quaternion& q) {
     localRotation_ = glm::normalize(q);
-    MarkChanged();
+    MarkChanged(TransformObserver::kMoved);
 }
 
 void Transform::SetLocalScale(const Vector3& s) {
     localScale_ = s;
-    MarkChanged();
-}
-
-Vector3 Transform::position() const {
-    return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
-}
-
-Quaternion Transform::rotation() const {
-    return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
-}
-
-Vector3 Transform::lossyScale() const {
-    return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
+    MarkChanged(TransformObserver::kMoved | TransformObserver::kScaled);
 }
 
 void Transform::SetPosition(const Vector3& p) {
@@ -50,17 +89,22 @@ void Transform::SetRotation(const Quaternion& q) {
 }
 
 void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
-    SetPosition(p);
-    SetRotation(q);
+    // Both locals first, then one mark of the subtree. The rotation is taken relative to
+    // the parent as SetRotation would, and the parent does not move in between.
+    localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+    localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * q : q);
+    MarkChanged(TransformObserver::kMoved);
 }
 
 Vector3 Transform::TransformPoint(const Vector3& p) const {
-    return position() + rotation() * (lossyScale() * p);
+    RefreshWorld();
+    return worldPosition_ + worldRotation_ * (worldScale_ * p);
 }
 
 Vector3 Transform::InverseTransformPoint(const Vector3& p) const {
-    Vector3 s = lossyScale();
-    Vector3 local = glm::inverse(rotation()) * (p - position());
+    RefreshWorld();
+    const Vector3 s = worldScale_;
+    Vector3 local = glm::inverse(worldRotation_) * (p - worldPosition_);
     auto safe = [](float v) { return std::fabs(v) < 1e-12f ? 1e-12f : v; };
     return {local.x / safe(s.x), local.y / safe(s.y), local.z / safe(s.z)};
 }
@@ -169,7 +213,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         auto safe = [](float v) { return std::fabs(v) < 1e-12f ? 1e-12f : v; };
         localScale_ = {worldScale.x / safe(ps.x), worldScale.y / safe(ps.y), worldScale.z / safe(ps.z)};
     }
-    MarkChanged();
+    MarkChanged(TransformObserver::kMoved | TransformObserver::kScaled | TransformObserver::kReparented);
     gameObject_->RefreshLive();
 }
 

@@ -15,13 +15,39 @@
 
 class GameObject;
 class Scene;
+class Transform;
 class Component;
 class Collider;
 struct Collision;
 
+// Something that mirrors a transform elsewhere (a physics body, a collider, an interface
+// rectangle) and wants to hear of every change instead of comparing poses each frame.
+// Told during the change itself: it may only note it (set a mark, queue itself), never
+// read other transforms' state or touch the hierarchy.
+class TransformObserver {
+public:
+    // What a change did to the observed transform, as a set of these bits.
+    static constexpr unsigned kMoved = 1;       // its world position or rotation may differ
+    static constexpr unsigned kScaled = 2;      // its world scale may differ
+    static constexpr unsigned kReparented = 4;  // its parent, or an ancestor's, changed
+    static constexpr unsigned kOwn = 8;         // its own local values or parent changed
+    virtual void TransformChanged(Transform& t, unsigned what) = 0;
+
+protected:
+    TransformObserver() = default;
+    ~TransformObserver() = default;
+    TransformObserver(const TransformObserver&) = delete;
+    TransformObserver& operator=(const TransformObserver&) = delete;
+
+private:
+    friend class Transform;
+    TransformObserver* nextObserver_ = nullptr;
+};
+
 class Transform {
 public:
     explicit Transform(GameObject& owner) : gameObject_(&owner) {}
+    ~Transform();
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
 
@@ -38,13 +64,22 @@ public:
     void SetLocalEulerAngles(const Vector3& deg) { SetLocalRotation(QuatMath::Euler(deg)); }
 
     // World space.
-    Vector3 position() const;
+    Vector3 position() const {
+        RefreshWorld();
+        return worldPosition_;
+    }
     void SetPosition(const Vector3& p);
-    Quaternion rotation() const;
+    Quaternion rotation() const {
+        RefreshWorld();
+        return worldRotation_;
+    }
     void SetRotation(const Quaternion& q);
     Vector3 eulerAngles() const { return QuatMath::ToEuler(rotation()); }
     void SetEulerAngles(const Vector3& deg) { SetRotation(QuatMath::Euler(deg)); }
-    Vector3 lossyScale() const;
+    Vector3 lossyScale() const {
+        RefreshWorld();
+        return worldScale_;
+    }
     void SetPositionAndRotation(const Vector3& p, const Quaternion& q);
 
     Vector3 forward() const { return rotation() * Vec3::forward; }
@@ -61,7 +96,9 @@ public:
     void Translate(const Vector3& d) { SetPosition(position() + d); }
     void Rotate(const Vector3& eulerDeg) { SetLocalRotation(localRotation_ * QuatMath::Euler(eulerDeg)); }
     void LookAt(const Vector3& worldPoint, const Vector3& worldUp = Vec3::up);
-    void LookAt(const Transform& target, const Vector3& worldUp = Vec3::up) { LookAt(target.position(), worldUp); }
+    void LookAt(const Transform& target, const Vector3& worldUp = Vec3::up) {
+        LookAt(target.position(), worldUp);
+    }
 
     // Hierarchy.
     Transform* parent() const { return parent_; }
@@ -81,19 +118,37 @@ public:
     // Set by any change of this transform or an ancestor; physics clears it.
     bool hasChanged = true;
 
+    // An observer hears of every change from now until it is removed (or the transform goes).
+    void AddObserver(TransformObserver* o);
+    void RemoveObserver(TransformObserver* o);
+
 private:
     friend class GameObject;
     friend class Scene;
     friend class Engine;
-    void MarkChanged();
+    // `what` as TransformObserver bits, kOwn left out: this transform gets it, its subtree not.
+    void MarkChanged(unsigned what);
+    void MarkDescendant(unsigned what);
+    // The world pose is cached and marked stale by any change of this transform or an
+    // ancestor; a stale pose is rebuilt from the parent's on the first read. A clean pose
+    // implies clean poses all the way up, so a change only has to mark downwards.
+    void RefreshWorld() const {
+        if (worldStale_) ComputeWorld();
+    }
+    void ComputeWorld() const;
     std::vector<Transform*>& SiblingList();
 
     GameObject* gameObject_;
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+    TransformObserver* observers_ = nullptr;
     Vector3 localPosition_{0.f};
     Quaternion localRotation_{1.f, 0.f, 0.f, 0.f};
     Vector3 localScale_{1.f};
+    mutable bool worldStale_ = true;
+    mutable Vector3 worldPosition_{0.f};
+    mutable Quaternion worldRotation_{1.f, 0.f, 0.f, 0.f};
+    mutable Vector3 worldScale_{1.f};
 };
 
 class Component : public EngineObject {
@@ -111,11 +166,16 @@ public:
     void SetEnabled(bool value);
     bool isActiveAndEnabled() const { return enabledLive_; }
 
-    template <typename T> T* GetComponent() const;
-    template <typename T> T* GetComponentInChildren(bool includeInactive = false) const;
-    template <typename T> T* GetComponentInParent() const;
-    template <typename T> std::vector<T*> GetComponents() const;
-    template <typename T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+    template <typename T>
+    T* GetComponent() const;
+    template <typename T>
+    T* GetComponentInChildren(bool includeInactive = false) const;
+    template <typename T>
+    T* GetComponentInParent() const;
+    template <typename T>
+    std::vector<T*> GetComponents() const;
+    template <typename T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
 
     RoutineHandle StartRoutine(Routine routine);
     void StopRoutine(const RoutineHandle& handle);
@@ -259,13 +319,24 @@ private:
     bool destroying_ = false;
 };
 
-template <typename T> T* Component::GetComponent() const { return gameObject_->GetComponent<T>(); }
-template <typename T> T* Component::GetComponentInChildren(bool inc) const {
+template <typename T>
+T* Component::GetComponent() const {
+    return gameObject_->GetComponent<T>();
+}
+template <typename T>
+T* Component::GetComponentInChildren(bool inc) const {
     return gameObject_->GetComponentInChildren<T>(inc);
 }
-template <typename T> T* Component::GetComponentInParent() const { return gameObject_->GetComponentInParent<T>(); }
-template <typename T> std::vector<T*> Component::GetComponents() const { return gameObject_->GetComponents<T>(); }
-template <typename T> std::vector<T*> Component::GetComponentsInChildren(bool inc) const {
+template <typename T>
+T* Component::GetComponentInParent() const {
+    return gameObject_->GetComponentInParent<T>();
+}
+template <typename T>
+std::vector<T*> Component::GetComponents() const {
+    return gameObject_->GetComponents<T>();
+}
+template <typename T>
+std::vector<T*> Component::GetComponentsInChildren(bool inc) const {
     return gameObject_->GetComponentsInChildren<T>(inc);
 }
 

@@ -12,7 +12,10 @@ namespace {
 void MarkForRebind(const Transform& t) {
     for (auto& comp : t.gameObject().components())
         if (auto* c = dynamic_cast<Collider*>(comp.get()))
-            if (ColliderRec* rec = WorldImpl::RecordOf(*c)) rec->bindDirty = true;
+            if (ColliderRec* rec = WorldImpl::RecordOf(*c)) {
+                rec->bindDirty = true;
+                if (rec->registered) rec->world->QueueCollider(*rec);
+            }
     for (const Transform* child : t.children()) MarkForRebind(*child);
 }
 
@@ -28,6 +31,34 @@ void SwapRemove(std::vector<T*>& list, T* item) {
 
 }  // namespace
 
+void ColliderRec::TransformChanged(Transform&, unsigned what) {
+    if (!registered || queued) return;
+    // Put there by its own body's write-back: it rides along as it was.
+    if (body && world->writingBack() == body) return;
+    // On its body's own transform, only a new scale or parent changes anything.
+    if (body && transform == body->transform &&
+        !(what & (TransformObserver::kScaled | TransformObserver::kReparented)))
+        return;
+    world->QueueCollider(*this);
+}
+
+void BodyRec::TransformChanged(Transform&, unsigned) {
+    if (!registered || queued || world->writingBack() == this) return;
+    world->QueueBody(*this);
+}
+
+void WorldImpl::QueueCollider(ColliderRec& c) {
+    if (c.queued) return;
+    c.queued = true;
+    dirtyColliders_.push_back(&c);
+}
+
+void WorldImpl::QueueBody(BodyRec& b) {
+    if (b.queued) return;
+    b.queued = true;
+    dirtyBodies_.push_back(&b);
+}
+
 void WorldImpl::ColliderEnabled(Collider& comp) {
     ColliderRec* c = comp.rec_;
     if (!c) {
@@ -37,6 +68,7 @@ void WorldImpl::ColliderEnabled(Collider& comp) {
         c->transform = &comp.transform();
         c->id = nextId_++;
         comp.rec_ = c;
+        c->transform->AddObserver(c);
     }
     if (c->registered) return;
     c->registered = true;
@@ -44,6 +76,7 @@ void WorldImpl::ColliderEnabled(Collider& comp) {
     c->bindDirty = true;
     c->listIndex = static_cast<int>(colliders_.size());
     colliders_.push_back(c);
+    QueueCollider(*c);
     structureDirty_ = true;
 }
 
@@ -69,6 +102,11 @@ void WorldImpl::ReleaseCollider(Collider& comp, bool tellOthers) {
     ColliderDisabled(comp);
     c->dying = true;
     std::erase(purgeList_, c);
+    c->transform->RemoveObserver(c);
+    if (c->queued) {
+        std::erase(dirtyColliders_, c);
+        c->queued = false;
+    }
 
     // The other sides hear of the end now, while the collider still exists.
     std::vector<PendingExit> exits;
@@ -119,6 +157,7 @@ void WorldImpl::BodyEnabled(Rigidbody& comp) {
         b->comp = &comp;
         b->transform = &comp.transform();
         comp.rec_ = b;
+        b->transform->AddObserver(b);
     }
     if (b->registered) return;
     b->registered = true;
@@ -126,6 +165,7 @@ void WorldImpl::BodyEnabled(Rigidbody& comp) {
     b->needsRebuild = true;
     b->listIndex = static_cast<int>(bodies_.size());
     bodies_.push_back(b);
+    QueueBody(*b);
     // A body starts from rest; requests made while it was away are dropped.
     comp.velocity_ = comp.angularVelocity_ = Vector3(0.f);
     comp.velocitySet_ = comp.angularVelocitySet_ = false;
@@ -153,6 +193,7 @@ void WorldImpl::BodyDisabled(Rigidbody& comp) {
         c->placed = false;
         c->childIndex = -1;
         c->bindDirty = true;
+        if (c->registered) QueueCollider(*c);
     }
     b->triggerCount = 0;
     b->needsRebuild = true;
@@ -165,6 +206,14 @@ void WorldImpl::ReleaseBody(Rigidbody& comp) {
     BodyRec* b = comp.rec_;
     if (!b) return;
     BodyDisabled(comp);
+    b->transform->RemoveObserver(b);
+    if (b->queued) {
+        std::erase(dirtyBodies_, b);
+        b->queued = false;
+    }
+    std::erase(sleepers_, b);
+    std::erase(movedBodies_, b);
+    std::erase(movedOutside_, b);
     if (b->body) b->body->setUserPointer(nullptr);
     if (b->compound) retiredShapes_.push_back(std::move(b->compound));
     if (b->placeholder) retiredShapes_.push_back(std::move(b->placeholder));
