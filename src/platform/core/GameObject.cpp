@@ -39,6 +39,7 @@ void Transform::MarkChanged(unsigned what) {
     worldStale_ = true;
     for (TransformObserver* o = observers_; o; o = o->nextObserver_)
         o->TransformChanged(*this, what | TransformObserver::kOwn);
+    what &= ~TransformObserver::kPlaced;
     for (Transform* c : children_) c->MarkDescendant(what);
 }
 
@@ -67,7 +68,7 @@ void Transform::ComputeWorld() const {
 
 void Transform::SetLocalPosition(const Vector3& p) {
     localPosition_ = p;
-    MarkChanged(TransformObserver::kMoved);
+    MarkChanged(TransformObserver::kMoved | TransformObserver::kPlaced);
 }
 
 void Transform::SetLocalRotation(const Quaternion& q) {
@@ -93,7 +94,7 @@ void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
     // the parent as SetRotation would, and the parent does not move in between.
     localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
     localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * q : q);
-    MarkChanged(TransformObserver::kMoved);
+    MarkChanged(TransformObserver::kMoved | TransformObserver::kPlaced);
 }
 
 Vector3 Transform::TransformPoint(const Vector3& p) const {
@@ -213,7 +214,8 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         auto safe = [](float v) { return std::fabs(v) < 1e-12f ? 1e-12f : v; };
         localScale_ = {worldScale.x / safe(ps.x), worldScale.y / safe(ps.y), worldScale.z / safe(ps.z)};
     }
-    MarkChanged(TransformObserver::kMoved | TransformObserver::kScaled | TransformObserver::kReparented);
+    MarkChanged(TransformObserver::kMoved | TransformObserver::kScaled | TransformObserver::kReparented |
+                TransformObserver::kPlaced);
     gameObject_->RefreshLive();
 }
 

@@ -31,6 +31,7 @@ public:
     static constexpr unsigned kScaled = 2;      // its world scale may differ
     static constexpr unsigned kReparented = 4;  // its parent, or an ancestor's, changed
     static constexpr unsigned kOwn = 8;         // its own local values or parent changed
+    static constexpr unsigned kPlaced = 16;     // with kOwn: its local position was written
     virtual void TransformChanged(Transform& t, unsigned what) = 0;
 
 protected:
@@ -287,6 +288,11 @@ public:
 
     bool destroyQueued() const { return destroyQueued_; }
 
+    // The interface layout's element on this object (its RectTransform), kept here by the
+    // element itself once it wakes so the layout finds it without a search.
+    Component* layoutElement() const { return layoutElement_; }
+    void SetLayoutElement(Component* c) { layoutElement_ = c; }
+
 private:
     friend class Engine;
     friend class Scene;
@@ -311,6 +317,7 @@ private:
 
     Transform transform_;
     Scene* scene_ = nullptr;
+    Component* layoutElement_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
     bool activeSelf_ = true;
     bool live_ = false;
