@@ -17,7 +17,9 @@ Engine::Engine() {
     MakeCurrent();
     persistent_ = std::make_unique<Scene>("DontDestroyOnLoad");
     active_ = std::make_unique<Scene>("Untitled");
-    activeList_.reserve(1024);
+    updateList_.reserve(1024);
+    lateList_.reserve(256);
+    fixedList_.reserve(256);
 }
 
 Engine::~Engine() {
@@ -97,18 +99,18 @@ void Engine::Tick(float realDelta) {
     RunStarts();
 
     {
-        const size_t n = activeList_.size();
+        const size_t n = updateList_.size();
         for (size_t i = 0; i < n; ++i)
-            if (Component* c = activeList_[i]) c->Update();
+            if (Component* c = updateList_[i]) c->Update();
     }
     for (EngineSystem* s : ordered_) s->Update(dt);
 
     routines_.ResumeFrameWaits();
 
     {
-        const size_t n = activeList_.size();
+        const size_t n = lateList_.size();
         for (size_t i = 0; i < n; ++i)
-            if (Component* c = activeList_[i]) c->LateUpdate();
+            if (Component* c = lateList_[i]) c->LateUpdate();
     }
     for (EngineSystem* s : ordered_) s->LateUpdate(dt);
     for (EngineSystem* s : ordered_) s->Render();
@@ -131,9 +133,9 @@ void Engine::FixedSteps() {
         clock_.inFixedTimeStep = true;
         clock_.deltaTime = fixed;
         routines_.OnFixedStepBegin();
-        const size_t n = activeList_.size();
+        const size_t n = fixedList_.size();
         for (size_t i = 0; i < n; ++i)
-            if (Component* c = activeList_[i]) c->FixedUpdate();
+            if (Component* c = fixedList_[i]) c->FixedUpdate();
         routines_.ResumeFixedWaits();
         for (EngineSystem* s : ordered_) s->FixedStep(fixed);
         for (EngineSystem* s : ordered_) s->AfterFixedStep();
@@ -159,11 +161,7 @@ void Engine::RunStarts() {
         if (!c->enabledLive_ || c->started_) continue;
         c->started_ = true;
         c->Start();
-        if (c->enabledLive_ && c->activeIndex_ < 0 && c->alive()) {
-            c->activeIndex_ = static_cast<int>(activeList_.size());
-            activeList_.push_back(c);
-            ++active_list_live_;
-        }
+        if (c->enabledLive_ && !c->inUpdateLists_ && c->alive()) JoinUpdateLists(c);
     }
     // Components queued by a Start above wait behind the ones held back.
     for (size_t i = n; i < startQueue_.size(); ++i) later.push_back(startQueue_[i]);
@@ -178,31 +176,57 @@ void Engine::OnComponentLive(Component* c) {
         }
         return;
     }
-    if (c->activeIndex_ >= 0) return;
-    c->activeIndex_ = static_cast<int>(activeList_.size());
-    activeList_.push_back(c);
+    if (c->inUpdateLists_) return;
+    JoinUpdateLists(c);
+}
+
+void Engine::JoinUpdateLists(Component* c) {
+    c->inUpdateLists_ = true;
     ++active_list_live_;
+    if (c->hooks_ & component_hooks::kUpdate) {
+        c->updateIndex_ = static_cast<int>(updateList_.size());
+        updateList_.push_back(c);
+    }
+    if (c->hooks_ & component_hooks::kLateUpdate) {
+        c->lateIndex_ = static_cast<int>(lateList_.size());
+        lateList_.push_back(c);
+    }
+    if (c->hooks_ & component_hooks::kFixedUpdate) {
+        c->fixedIndex_ = static_cast<int>(fixedList_.size());
+        fixedList_.push_back(c);
+    }
 }
 
 void Engine::OnComponentDark(Component* c) {
-    if (c->activeIndex_ < 0) return;
-    activeList_[c->activeIndex_] = nullptr;
-    c->activeIndex_ = -1;
+    if (!c->inUpdateLists_) return;
+    c->inUpdateLists_ = false;
+    if (c->updateIndex_ >= 0) updateList_[c->updateIndex_] = nullptr;
+    if (c->lateIndex_ >= 0) lateList_[c->lateIndex_] = nullptr;
+    if (c->fixedIndex_ >= 0) fixedList_[c->fixedIndex_] = nullptr;
+    c->updateIndex_ = c->lateIndex_ = c->fixedIndex_ = -1;
     --active_list_live_;
     activeDirty_ = true;
 }
 
+namespace {
+void CompactList(std::vector<Component*>& list, int Component::*index) {
+    size_t w = 0;
+    for (size_t r = 0; r < list.size(); ++r) {
+        Component* c = list[r];
+        if (!c) continue;
+        c->*index = static_cast<int>(w);
+        list[w++] = c;
+    }
+    list.resize(w);
+}
+}  // namespace
+
 void Engine::CompactActive() {
     if (!activeDirty_) return;
     activeDirty_ = false;
-    size_t w = 0;
-    for (size_t r = 0; r < activeList_.size(); ++r) {
-        Component* c = activeList_[r];
-        if (!c) continue;
-        c->activeIndex_ = static_cast<int>(w);
-        activeList_[w++] = c;
-    }
-    activeList_.resize(w);
+    CompactList(updateList_, &Component::updateIndex_);
+    CompactList(lateList_, &Component::lateIndex_);
+    CompactList(fixedList_, &Component::fixedIndex_);
 }
 
 void Engine::QueueDestroy(GameObject* obj, float delay) {

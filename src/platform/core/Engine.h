@@ -110,6 +110,8 @@ public:
     bool building() const { return buildDepth_ > 0; }
     void TrackPendingBuild(GameObject* obj) { pendingBuild_.push_back(obj); }
     size_t liveComponentCount() const { return active_list_live_; }
+    // Components the frame calls each hook on: those that override it.
+    size_t updateListSize() const { return updateList_.size(); }
 
 private:
     void MakeCurrent();
@@ -120,6 +122,7 @@ private:
     void FixedSteps();
     void EndOfFrame();
     void CompactActive();
+    void JoinUpdateLists(Component* c);
     void UnloadScenes(std::initializer_list<Scene*> scenes);
 
     friend class SceneManager;
@@ -137,7 +140,10 @@ private:
     bool inFrame_ = false;
     RoutineScheduler routines_;
 
-    std::vector<Component*> activeList_;  // started, enabled, on live objects
+    // Started, enabled, on live objects, and overriding the hook; in the order they started.
+    std::vector<Component*> updateList_;
+    std::vector<Component*> lateList_;
+    std::vector<Component*> fixedList_;
     size_t active_list_live_ = 0;
     bool activeDirty_ = false;
     std::vector<Ref<Component>> startQueue_;

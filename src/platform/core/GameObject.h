@@ -2,11 +2,13 @@
 // lifecycle the game's components are written against.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -152,6 +154,36 @@ private:
     mutable Vector3 worldScale_{1.f};
 };
 
+class Component;
+
+// Which of the per-frame hooks a component type overrides, found when it is added, so the
+// frame calls each hook only where it does something. A hook the check cannot see (declared
+// private or protected) counts as overridden.
+namespace component_hooks {
+inline constexpr uint8_t kUpdate = 1, kLateUpdate = 2, kFixedUpdate = 4;
+template <typename T>
+constexpr uint8_t Of() {
+    uint8_t hooks = 0;
+    if constexpr (requires { &T::Update; }) {
+        if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) hooks |= kUpdate;
+    } else {
+        hooks |= kUpdate;
+    }
+    if constexpr (requires { &T::LateUpdate; }) {
+        if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) hooks |= kLateUpdate;
+    } else {
+        hooks |= kLateUpdate;
+    }
+    if constexpr (requires { &T::FixedUpdate; }) {
+        if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>)
+            hooks |= kFixedUpdate;
+    } else {
+        hooks |= kFixedUpdate;
+    }
+    return hooks;
+}
+}  // namespace component_hooks
+
 class Component : public EngineObject {
 public:
     Component() = default;
@@ -213,7 +245,12 @@ private:
     bool started_ = false;
     bool inStartQueue_ = false;
     bool destroyQueued_ = false;
-    int activeIndex_ = -1;  // slot in the engine's update list
+    bool inUpdateLists_ = false;  // started, enabled, on a live object
+    uint8_t hooks_ = component_hooks::kUpdate | component_hooks::kLateUpdate | component_hooks::kFixedUpdate;
+    // Slots in the engine's lists of Update, LateUpdate and FixedUpdate.
+    int updateIndex_ = -1;
+    int lateIndex_ = -1;
+    int fixedIndex_ = -1;
     long createdFrame_ = 0;
     std::vector<std::shared_ptr<RoutineEntry>> routines_;
 };
@@ -243,6 +280,8 @@ public:
     T* AddComponent(Args&&... args) {
         auto c = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = c.get();
+        static constexpr uint8_t kHooks = component_hooks::Of<T>();
+        raw->Component::hooks_ = kHooks;
         Attach(std::move(c));
         return raw;
     }
