@@ -497,7 +497,7 @@ void StressLevelFrame(benchmark::State& state, bool triggerPairs) {
         raw.Frame();
     }
     double engineSeconds = 0.0, rawSeconds = 0.0, refillSeconds = 0.0;
-    long flying = 0, allocations = 0, libraryAllocations = 0, allocatingFrames = 0;
+    long flying = 0, allocations = 0, libraryAllocations = 0, rawLibraryAllocations = 0, allocatingFrames = 0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
         game.Refill();
@@ -505,11 +505,13 @@ void StressLevelFrame(benchmark::State& state, bool triggerPairs) {
         const auto t1 = Clock::now();
         game.Frame();
         const auto t2 = Clock::now();
-        const long made = (g_allocations - news) + (g_libraryAllocations - libraryNews);
-        allocations += g_allocations - news;
+        const long made = g_allocations - news;
+        allocations += made;
         libraryAllocations += g_libraryAllocations - libraryNews;
         allocatingFrames += made > 0 ? 1 : 0;
+        const long rawLibraryNews = g_libraryAllocations;
         raw.Frame();
+        rawLibraryAllocations += g_libraryAllocations - rawLibraryNews;
         const auto t3 = Clock::now();
         refillSeconds += std::chrono::duration<double>(t1 - t0).count();
         engineSeconds += std::chrono::duration<double>(t2 - t1).count();
@@ -526,6 +528,8 @@ void StressLevelFrame(benchmark::State& state, bool triggerPairs) {
     // An engine frame's own allocations; the coins put in before it are not counted.
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / n;
     state.counters["lib_allocs_per_frame"] = static_cast<double>(libraryAllocations) / n;
+    state.counters["raw_lib_allocs_per_frame"] = static_cast<double>(rawLibraryAllocations) / n;
+    // Frames in which operator new was called at all.
     state.counters["allocating_frames"] = static_cast<double>(allocatingFrames);
     state.counters["coin_spawn_us"] = refillSeconds / n * 1e6;
     state.counters["coins"] = static_cast<double>(flying) / n;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/core/Log.h"
+#include "platform/core/SmallBlocks.h"
 #include "platform/core/Time.h"
 
 Engine* Engine::current_ = nullptr;
@@ -149,7 +150,9 @@ void Engine::FixedSteps() {
 void Engine::RunStarts() {
     if (startQueue_.empty()) return;
     const size_t n = startQueue_.size();
-    std::vector<Ref<Component>> later;
+    // The queue's two buffers take turns, so neither is reallocated once warm.
+    std::vector<Ref<Component>>& later = startLater_;
+    later.clear();
     for (size_t i = 0; i < n; ++i) {
         Component* c = startQueue_[i].get();
         if (!c) continue;
@@ -166,6 +169,7 @@ void Engine::RunStarts() {
     // Components queued by a Start above wait behind the ones held back.
     for (size_t i = n; i < startQueue_.size(); ++i) later.push_back(startQueue_[i]);
     startQueue_.swap(later);
+    later.clear();
 }
 
 void Engine::OnComponentLive(Component* c) {
@@ -254,7 +258,8 @@ void MarkDestroying(GameObject* obj, std::vector<GameObject*>& out) {
 
 void Engine::DestroyNow(GameObject* obj) {
     if (!obj || obj->destroying_) return;
-    std::vector<GameObject*> tree;
+    small_blocks::Scratch<GameObject*> scratch;
+    std::vector<GameObject*>& tree = *scratch;
     MarkDestroying(obj, tree);
     for (GameObject* o : tree) o->destroying_ = true;
     // OnDisable, children first.

@@ -1,6 +1,7 @@
 // The headless engine: owns scenes, systems and routines, and runs the frame.
 #pragma once
 
+#include <array>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -67,7 +68,8 @@ public:
 
     Scene& activeScene() { return *active_; }
     Scene& persistentScene() { return *persistent_; }
-    std::vector<Scene*> loadedScenes() const { return {active_.get(), persistent_.get()}; }
+    // The two scenes, as a list that costs nothing to make.
+    std::array<Scene*, 2> loadedScenes() const { return {active_.get(), persistent_.get()}; }
     // The scene new objects go into (the one being built during a load).
     Scene& targetScene() { return *active_; }
     void RequestLoad(const std::string& name) {
@@ -147,6 +149,7 @@ private:
     size_t active_list_live_ = 0;
     bool activeDirty_ = false;
     std::vector<Ref<Component>> startQueue_;
+    std::vector<Ref<Component>> startLater_;
     struct DelayedDestroy {
         Ref<GameObject> obj;
         double at;

@@ -277,9 +277,15 @@ void Component::StopRoutine(const RoutineHandle& handle) {
 void Component::StopAllRoutines() {
     Engine* engine = Engine::Current();
     if (!engine) return;
-    auto list = std::move(routines_);
-    routines_.clear();
-    for (auto& e : list) engine->routines().Stop(e);
+    // In place, so the list keeps its storage; a routine started meanwhile (from a
+    // destructor of a stopped one) is left running, as it was before.
+    const size_t n = routines_.size();
+    for (size_t i = 0; i < n && i < routines_.size(); ++i) {
+        std::shared_ptr<RoutineEntry> e = routines_[i];
+        engine->routines().Stop(e);
+    }
+    routines_.erase(routines_.begin(),
+                    routines_.begin() + static_cast<std::ptrdiff_t>(std::min(n, routines_.size())));
 }
 
 // ---------------------------------------------------------------- GameObject
@@ -338,14 +344,16 @@ void GameObject::GoLive() {
             if (engine && c->enabledLive_) engine->OnComponentLive(c);
         }
     }
-    std::vector<Transform*> kids = transform_.children();
-    for (Transform* k : kids)
+    small_blocks::Scratch<Transform*> kids;
+    kids->assign(transform_.children().begin(), transform_.children().end());
+    for (Transform* k : *kids)
         if (live_) k->gameObject().RefreshLive();
 }
 
 void GameObject::GoDark() {
-    std::vector<Transform*> kids = transform_.children();
-    for (Transform* k : kids) {
+    small_blocks::Scratch<Transform*> kids;
+    kids->assign(transform_.children().begin(), transform_.children().end());
+    for (Transform* k : *kids) {
         GameObject& child = k->gameObject();
         if (child.live_) child.GoDark();
     }

@@ -252,7 +252,8 @@ private:
     int lateIndex_ = -1;
     int fixedIndex_ = -1;
     long createdFrame_ = 0;
-    std::vector<std::shared_ptr<RoutineEntry>> routines_;
+    std::vector<std::shared_ptr<RoutineEntry>, small_blocks::Allocator<std::shared_ptr<RoutineEntry>>>
+        routines_;
 };
 
 class GameObject : public EngineObject {

@@ -121,7 +121,12 @@ struct BodyRec final : TransformObserver {
     std::unique_ptr<btRigidBody> body;
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btSphereShape> placeholder;
-    std::vector<ColliderRec*> colliders;  // attached, solid and trigger
+    // Attached, solid and trigger; room for a few is made with the record, not in a step.
+    std::vector<ColliderRec*> colliders = [] {
+        std::vector<ColliderRec*> v;
+        v.reserve(4);
+        return v;
+    }();
     int triggerCount = 0;
 
     // Settings as last applied to Bullet.

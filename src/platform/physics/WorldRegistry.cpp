@@ -2,6 +2,7 @@
 // enabled, freed on destroy, with the exits a destroyed collider owes its pairs.
 #include <vector>
 
+#include "platform/core/SmallBlocks.h"
 #include "platform/physics/PhysicsInternal.h"
 
 namespace physics_detail {
@@ -108,8 +109,10 @@ void WorldImpl::ReleaseCollider(Collider& comp, bool tellOthers) {
         c->queued = false;
     }
 
-    // The other sides hear of the end now, while the collider still exists.
-    std::vector<PendingExit> exits;
+    // The other sides hear of the end now, while the collider still exists. A callback may
+    // destroy another collider in turn, so the list is a scratch one of this call's own.
+    small_blocks::Scratch<PendingExit> scratch;
+    std::vector<PendingExit>& exits = *scratch;
     for (auto& e : pendingExits_)
         if (e.a == c || e.b == c) exits.push_back(e);
     std::erase_if(pendingExits_, [c](const PendingExit& e) { return e.a == c || e.b == c; });
