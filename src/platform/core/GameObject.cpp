@@ -44,6 +44,10 @@ void Transform::MarkChanged(unsigned what) {
 }
 
 void Transform::MarkDescendant(unsigned what) {
+    // Moved by an ancestor while still stale from an earlier move nobody has read since: its
+    // whole subtree is stale and marked already, and its observers have heard (anything that
+    // needs the pose reads it, which makes it clean). A new scale or parent always goes down.
+    if (what == TransformObserver::kMoved && worldStale_ && hasChanged) return;
     hasChanged = true;
     worldStale_ = true;
     for (TransformObserver* o = observers_; o; o = o->nextObserver_) o->TransformChanged(*this, what);

@@ -118,7 +118,9 @@ public:
     void SetAsFirstSibling() { SetSiblingIndex(0); }
     void SetAsLastSibling();
 
-    // Set by any change of this transform or an ancestor; physics clears it.
+    // Set by any change of this transform or an ancestor; physics clears it. (Only physics may
+    // clear it, and only on a transform whose pose it reads right after: a move marks a subtree
+    // only down to where it is still marked.)
     bool hasChanged = true;
 
     // An observer hears of every change from now until it is removed (or the transform goes).

@@ -58,6 +58,7 @@ void WorldImpl::SyncJoints() {
         // A kinematic side without solids was left out of the world; it anchors now.
         for (BodyRec* side : {a, b})
             if (side && !side->inWorld) {
+                Teleport(*side, side->transform->position(), side->transform->rotation());
                 world_->addRigidBody(side->body.get());
                 side->inWorld = true;
                 ApplySettings(*side, true);

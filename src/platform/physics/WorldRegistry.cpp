@@ -45,6 +45,9 @@ void ColliderRec::TransformChanged(Transform&, unsigned what) {
 
 void BodyRec::TransformChanged(Transform&, unsigned) {
     if (!registered || queued || world->writingBack() == this) return;
+    // Out of the world with nothing riding on it (a switched-off ragdoll's part), its pose
+    // matters only when it comes back, and coming back puts it where its transform is.
+    if (!inWorld && triggerCount == 0 && !needsRebuild) return;
     world->QueueBody(*this);
 }
 

@@ -99,6 +99,11 @@ void Canvas::OnEnable() {
     rectTransform().QueueLayout();
 }
 
+void Canvas::OnDestroy() {
+    if (RectTransform* rt = RectTransform::ElementOf(gameObject()); rt && rt->canvas_ == this)
+        rt->canvas_ = nullptr;
+}
+
 void Canvas::OnDisable() {
     // FindSystem, not Get: a canvas torn down with its engine must not create a system.
     if (Engine* e = Engine::Current())
@@ -167,7 +172,8 @@ Canvas* UISystem::LiveRootOf(RectTransform& rt) const {
     for (Transform* t = &rt.transform(); t; t = t->parent()) {
         GameObject& obj = t->gameObject();
         RectTransform* element = RectTransform::ElementOf(obj);
-        Canvas* c = element && element->canvas_ ? element->canvas_ : obj.GetComponent<Canvas>();
+        // An element knows the canvas beside it; only an object without one is searched.
+        Canvas* c = element ? element->canvas_ : obj.GetComponent<Canvas>();
         if (c) root = c;
     }
     if (!root || std::find(roots_.begin(), roots_.end(), root) == roots_.end()) return nullptr;

@@ -69,8 +69,10 @@ void RectTransform::TransformChanged(Transform&, unsigned what) {
         if (own) QueueLayout();
         return;
     }
-    // A position written into the Transform from outside is taken over at the next layout.
-    if (own && (what & TransformObserver::kPlaced) && !pushing_) QueueLayout();
+    // A position written into the Transform from outside is taken over at the next layout;
+    // with no rectangle above it (a world-space canvas carried about) there is nothing to lay
+    // out: its anchored position is its local one, read when asked.
+    if (own && (what & TransformObserver::kPlaced) && !pushing_ && parentRectTransform()) QueueLayout();
 }
 
 void RectTransform::QueueLayout() {

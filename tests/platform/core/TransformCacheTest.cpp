@@ -124,10 +124,23 @@ TEST(TransformObserverTest, HearsOwnChangesAndAncestorsApart) {
 
     // Removed, it hears nothing more; the other keeps hearing.
     chain.mid->transform().RemoveObserver(&onMid);
+    (void)chain.leaf->transform().position();
     const size_t heard = onMid.seen.size();
     chain.mid->transform().SetLocalPosition({0.f, 0.f, 0.f});
     EXPECT_EQ(onMid.seen.size(), heard);
     EXPECT_EQ(onLeaf.seen.back(), TransformObserver::kMoved);
+
+    // Moved again before anyone read its pose, it has heard already; once read, it hears again.
+    const size_t leafHeard = onLeaf.seen.size();
+    chain.mid->transform().SetLocalPosition({1.f, 0.f, 0.f});
+    EXPECT_EQ(onLeaf.seen.size(), leafHeard);
+    EXPECT_TRUE(chain.leaf->transform().hasChanged);
+    ExpectNear(chain.leaf->transform().position(), {1.f, 3.f * 2.f, 0.f});
+    chain.mid->transform().SetLocalPosition({2.f, 0.f, 0.f});
+    EXPECT_EQ(onLeaf.seen.size(), leafHeard + 1);
+    // A new scale always reaches it, read or not.
+    chain.mid->transform().SetLocalScale({1.f, 1.f, 1.f});
+    EXPECT_EQ(onLeaf.seen.back(), TransformObserver::kMoved | TransformObserver::kScaled);
     chain.leaf->transform().RemoveObserver(&onLeaf);
 }
 
