@@ -93,6 +93,18 @@ void Transform::SetRotation(const Quaternion& q) {
     SetLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * q : q);
 }
 
+void Transform::SetLocalPose(const Vector3& p, const Quaternion& q, const Vector3& s) {
+    const Quaternion rotation = glm::normalize(q);
+    unsigned what = 0;
+    if (p != localPosition_) what |= TransformObserver::kMoved | TransformObserver::kPlaced;
+    if (rotation != localRotation_) what |= TransformObserver::kMoved;
+    if (s != localScale_) what |= TransformObserver::kMoved | TransformObserver::kScaled;
+    localPosition_ = p;
+    localRotation_ = rotation;
+    localScale_ = s;
+    if (what) MarkChanged(what);
+}
+
 void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
     // Both locals first, then one mark of the subtree. The rotation is taken relative to
     // the parent as SetRotation would, and the parent does not move in between.

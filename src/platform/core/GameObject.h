@@ -84,6 +84,8 @@ public:
         return worldScale_;
     }
     void SetPositionAndRotation(const Vector3& p, const Quaternion& q);
+    // All three local values with one change of the subtree (an animator's pose).
+    void SetLocalPose(const Vector3& p, const Quaternion& q, const Vector3& s);
 
     Vector3 forward() const { return rotation() * Vec3::forward; }
     Vector3 right() const { return rotation() * Vec3::right; }
