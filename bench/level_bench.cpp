@@ -188,6 +188,8 @@ public:
     int enemiesOnMesh() { return boot.engine->GetSystem<NavMeshSystem>().agentsOnNavMesh(); }
     int objects() { return boot.engine->GetSystem<PhysicsWorld>().objectCount(); }
     int pairs() { return boot.engine->GetSystem<PhysicsWorld>().contactPairCount(); }
+    int broadphasePairs() { return boot.engine->GetSystem<PhysicsWorld>().broadphasePairCount(); }
+    int awake() { return boot.engine->GetSystem<PhysicsWorld>().awakeObjectCount(); }
 
     GameBoot boot;
     Thrower thrower{11};
@@ -324,6 +326,12 @@ public:
     }
     int objects() const { return world_->getNumCollisionObjects(); }
     int pairs() const { return world_->getPairCache()->getNumOverlappingPairs(); }
+    int awake() const {
+        int n = 0;
+        for (int i = 0; i < world_->getNumCollisionObjects(); ++i)
+            n += world_->getCollisionObjectArray()[i]->isActive() ? 1 : 0;
+        return n;
+    }
     int agents() const { return static_cast<int>(walkers_.size()); }
 
 private:
@@ -544,6 +552,9 @@ void StressLevelFrame(benchmark::State& state, bool triggerPairs) {
     state.counters["raw_objects"] = raw.objects();
     state.counters["pairs"] = game.pairs();
     state.counters["raw_bp_pairs"] = raw.pairs();
+    state.counters["bp_pairs"] = game.broadphasePairs();
+    state.counters["awake"] = game.awake();
+    state.counters["raw_awake"] = raw.awake();
 }
 // The raw side pairs what the game's triggers need.
 void BM_StressLevelFrame(benchmark::State& state) {

@@ -247,6 +247,12 @@ int PhysicsWorld::objectCount() const {
 int PhysicsWorld::contactPairCount() const {
     return impl_->pairCount();
 }
+int PhysicsWorld::broadphasePairCount() const {
+    return impl_->broadphasePairCount();
+}
+int PhysicsWorld::awakeObjectCount() const {
+    return impl_->awakeObjectCount();
+}
 
 bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance,
                            RaycastHit* hit, int layerMask, QueryTriggerInteraction triggers) {

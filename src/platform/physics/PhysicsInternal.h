@@ -248,6 +248,13 @@ public:
                       std::vector<Collider*>& results);
     int objectCount() const { return world_->getNumCollisionObjects(); }
     int pairCount() const { return static_cast<int>(pairs_.size()); }
+    int broadphasePairCount() const { return world_->getPairCache()->getNumOverlappingPairs(); }
+    int awakeObjectCount() const {
+        int n = 0;
+        for (int i = 0; i < world_->getNumCollisionObjects(); ++i)
+            n += world_->getCollisionObjectArray()[i]->isActive() ? 1 : 0;
+        return n;
+    }
 
     // What the broadphase filter and the queries need to know of a collision object.
     struct Desc {
