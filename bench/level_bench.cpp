@@ -2,20 +2,27 @@
 //
 // 1. A frame of the whole game in a stress room (assets/levels/Stress_50.txt: fifty
 //    opponents roaming between navigation points, built by the game's level builder in
-//    the game's own boot flow) with 200 coins thrown and flying home to the monster,
+//    the game's own boot flow; Stress_100 and Stress_200 are the same room two and four
+//    times as large, with as many more opponents) with 200 coins thrown and flying home to the monster,
 //    set against bare Bullet and a bare dtCrowd doing the same physical work in the same
 //    run: the same static boxes and triggers, the opponents' kinematic capsules carried
 //    by crowd agents with the same parameters on the same mesh, and 200 coin spheres that
 //    fall for two seconds and then fly to the monster as kinematic triggers. Frames of
-//    both sides are interleaved so they meet the same machine state.
+//    both sides are interleaved so they meet the same machine state. The engine's cost
+//    above the libraries' is reported per opponent, and so are the heap allocations of an
+//    engine frame: operator new, and Bullet's and Detour's own allocators.
 // 2. The five shipped levels played by the autoplay bot from a fresh save, as a multiple
 //    of real time, and for scale a room of 20 bodies and 5 agents stepped by the bare
 //    libraries.
 #include <benchmark/benchmark.h>
 
+#include "AllocationCounter.h"
+#include "LibraryAllocationCounter.h"
+
 #include <btBulletDynamicsCommon.h>
 #include <recastnavigation/DetourCommon.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -56,7 +63,6 @@ using Clock = std::chrono::steady_clock;
 constexpr float kFrame = 1.f / 60.f;
 constexpr float kFixed = 0.02f;
 constexpr int kCoins = 200;
-constexpr const char* kStressLevel = "Stress_50";
 
 btScalar AverageFriction(const btCollisionObject* a, const btCollisionObject* b) {
     return (a->getFriction() + b->getFriction()) * btScalar(0.5);
@@ -77,6 +83,7 @@ btVector3 Bt(const Vector3& v) {
 class GameBoot {
 public:
     GameBoot() {
+        CountLibraryAllocations();
         Debug::SetConsole(false);
         settings.OpenInMemory();
         Settings::SetCurrent(&settings);
@@ -132,14 +139,14 @@ private:
 
 class StressGame {
 public:
-    StressGame() {
-        SceneManager::RegisterScene(kStressLevel, [](Scene&) {
-            std::ifstream in(content::LevelPath(kStressLevel));
+    explicit StressGame(const std::string& level) {
+        SceneManager::RegisterScene(level, [level](Scene&) {
+            std::ifstream in(content::LevelPath(level));
             std::stringstream text;
             text << in.rdbuf();
             content::LevelDef def;
             std::string error;
-            if (!in || !content::ParseLevel(text.str(), std::string(kStressLevel) + ".txt", def, error)) {
+            if (!in || !content::ParseLevel(text.str(), level + ".txt", def, error)) {
                 std::fprintf(stderr, "the stress level is refused: %s\n", error.c_str());
                 std::abort();
             }
@@ -150,7 +157,7 @@ public:
         // The game controller starts the saved level; the stress room replaces it.
         for (int i = 0; i < 10 && SceneManager::activeSceneName() == content::BootScene; ++i)
             engine.Tick(kFrame);
-        if (!engine.LoadSceneNow(kStressLevel)) std::abort();
+        if (!engine.LoadSceneNow(level)) std::abort();
         engine.Tick(kFrame);
         engine.Tick(kFrame);
         if (!GameData::ins || !GameData::ins->roomControll) {
@@ -181,6 +188,8 @@ public:
     int enemiesOnMesh() { return boot.engine->GetSystem<NavMeshSystem>().agentsOnNavMesh(); }
     int objects() { return boot.engine->GetSystem<PhysicsWorld>().objectCount(); }
     int pairs() { return boot.engine->GetSystem<PhysicsWorld>().contactPairCount(); }
+    int broadphasePairs() { return boot.engine->GetSystem<PhysicsWorld>().broadphasePairCount(); }
+    int awake() { return boot.engine->GetSystem<PhysicsWorld>().awakeObjectCount(); }
 
     GameBoot boot;
     Thrower thrower{11};
@@ -218,7 +227,8 @@ public:
         std::unordered_set<const Collider*> done;
         NavMeshSystemImpl& nav = game.boot.engine->GetSystem<NavMeshSystem>().impl();
         crowd_ = dtAllocCrowd();
-        if (!crowd_->init(128, 2.f, nav.mesh)) std::abort();
+        const int opponents = static_cast<int>(FindObjectsOfType<Enemy>().size());
+        if (!crowd_->init(std::max(128, opponents + 8), 2.f, nav.mesh)) std::abort();
         NavMeshSystemImpl::ConfigureCrowd(*crowd_);
         query_ = nav.query;
         filter_ = &nav.filter;
@@ -316,6 +326,12 @@ public:
     }
     int objects() const { return world_->getNumCollisionObjects(); }
     int pairs() const { return world_->getPairCache()->getNumOverlappingPairs(); }
+    int awake() const {
+        int n = 0;
+        for (int i = 0; i < world_->getNumCollisionObjects(); ++i)
+            n += world_->getCollisionObjectArray()[i]->isActive() ? 1 : 0;
+        return n;
+    }
     int agents() const { return static_cast<int>(walkers_.size()); }
 
 private:
@@ -476,7 +492,7 @@ private:
 };
 
 void StressLevelFrame(benchmark::State& state, bool triggerPairs) {
-    StressGame game;
+    StressGame game("Stress_" + std::to_string(state.range(0)));
     // Five seconds of play first, so coins are spread over their lives and opponents walk.
     for (int i = 0; i < 300; ++i) {
         if (i % 60 == 0 || i >= 240) game.Refill();
@@ -489,14 +505,21 @@ void StressLevelFrame(benchmark::State& state, bool triggerPairs) {
         raw.Frame();
     }
     double engineSeconds = 0.0, rawSeconds = 0.0, refillSeconds = 0.0;
-    long flying = 0;
+    long flying = 0, allocations = 0, libraryAllocations = 0, rawLibraryAllocations = 0, allocatingFrames = 0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
         game.Refill();
+        const long news = g_allocations, libraryNews = g_libraryAllocations;
         const auto t1 = Clock::now();
         game.Frame();
         const auto t2 = Clock::now();
+        const long made = g_allocations - news;
+        allocations += made;
+        libraryAllocations += g_libraryAllocations - libraryNews;
+        allocatingFrames += made > 0 ? 1 : 0;
+        const long rawLibraryNews = g_libraryAllocations;
         raw.Frame();
+        rawLibraryAllocations += g_libraryAllocations - rawLibraryNews;
         const auto t3 = Clock::now();
         refillSeconds += std::chrono::duration<double>(t1 - t0).count();
         engineSeconds += std::chrono::duration<double>(t2 - t1).count();
@@ -507,9 +530,18 @@ void StressLevelFrame(benchmark::State& state, bool triggerPairs) {
     state.counters["engine_us"] = engineSeconds / n * 1e6;
     state.counters["raw_us"] = rawSeconds / n * 1e6;
     state.counters["ratio"] = rawSeconds > 0.0 ? engineSeconds / rawSeconds : 0.0;
+    const int opponents = game.enemiesOnMesh();
+    state.counters["added_us_per_enemy"] =
+        opponents > 0 ? (engineSeconds - rawSeconds) / n * 1e6 / opponents : 0.0;
+    // An engine frame's own allocations; the coins put in before it are not counted.
+    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / n;
+    state.counters["lib_allocs_per_frame"] = static_cast<double>(libraryAllocations) / n;
+    state.counters["raw_lib_allocs_per_frame"] = static_cast<double>(rawLibraryAllocations) / n;
+    // Frames in which operator new was called at all.
+    state.counters["allocating_frames"] = static_cast<double>(allocatingFrames);
     state.counters["coin_spawn_us"] = refillSeconds / n * 1e6;
     state.counters["coins"] = static_cast<double>(flying) / n;
-    state.counters["enemies"] = game.enemiesOnMesh();
+    state.counters["enemies"] = opponents;
     int walking = 0;
     for (Enemy* e : FindObjectsOfType<Enemy>())
         walking += e->navAgent && VecMath::Magnitude(e->navAgent->velocity()) > 0.1f ? 1 : 0;
@@ -520,6 +552,9 @@ void StressLevelFrame(benchmark::State& state, bool triggerPairs) {
     state.counters["raw_objects"] = raw.objects();
     state.counters["pairs"] = game.pairs();
     state.counters["raw_bp_pairs"] = raw.pairs();
+    state.counters["bp_pairs"] = game.broadphasePairs();
+    state.counters["awake"] = game.awake();
+    state.counters["raw_awake"] = raw.awake();
 }
 // The raw side pairs what the game's triggers need.
 void BM_StressLevelFrame(benchmark::State& state) {
@@ -529,8 +564,9 @@ void BM_StressLevelFrame(benchmark::State& state) {
 void BM_StressLevelFrame_BulletPairing(benchmark::State& state) {
     StressLevelFrame(state, false);
 }
-BENCHMARK(BM_StressLevelFrame)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
-BENCHMARK(BM_StressLevelFrame_BulletPairing)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
+// The argument is the number of opponents: the level Stress_<n>.
+BENCHMARK(BM_StressLevelFrame)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
+BENCHMARK(BM_StressLevelFrame_BulletPairing)->Arg(50)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
 
 // ---------------------------------------------------------------- the autoplay
 

@@ -58,7 +58,15 @@ void BitCoinFly::Update() {
 void BitCoinFly::BeginFlight() {
     flying_ = true;
     if (auto* body = GetComponent<Rigidbody>()) body->isKinematic = true;
-    for (auto* c : gameObject().GetComponentsInChildren<Collider>(true)) c->isTrigger = true;
+    MakeTriggers(transform());
+}
+
+// Walks the coin's tree in place: a coin takes flight every few frames, and a list of its
+// colliders would be made and dropped each time.
+void BitCoinFly::MakeTriggers(Transform& t) {
+    for (auto& component : t.gameObject().components())
+        if (auto* c = dynamic_cast<Collider*>(component.get())) c->isTrigger = true;
+    for (Transform* child : t.children()) MakeTriggers(*child);
 }
 
 void BitCoinFly::AddBonus() {

@@ -41,6 +41,7 @@ public:
 private:
     Routine FindTarget();
     void BeginFlight();
+    static void MakeTriggers(Transform& t);
     bool credited_ = false;
     bool flying_ = false;
 };

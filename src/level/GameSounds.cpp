@@ -1,5 +1,8 @@
 #include "level/GameSounds.h"
 
+#include <algorithm>
+#include <functional>
+#include <iterator>
 #include <random>
 
 #include "level/AudioTimer.h"
@@ -29,33 +32,75 @@ uint32_t NoiseSeed(std::mt19937& rng) {
     return rng() | 1u;
 }
 
-AudioClipPtr Finish(std::string name, Buffer samples, float peak) {
-    Synth::Normalize(samples, peak);
-    return AudioClip::Create(std::move(name), std::move(samples));
+// Every random choice of a sound is drawn when the set is built, in the order the sounds
+// are listed; the samples are made from those choices only when the clip is first used.
+// So a run that plays nothing (headless) synthesises nothing, and a played sound is the
+// same whenever it is made.
+AudioClipPtr Finish(std::string name, int count, std::function<Buffer()> make, float peak) {
+    return AudioClip::Lazy(std::move(name), count, [make = std::move(make), peak] {
+        Buffer samples = make();
+        Synth::Normalize(samples, peak);
+        return samples;
+    });
+}
+
+// Samples `source` adds to a buffer of `length` samples when mixed in `offset` seconds in.
+int Mixed(int length, float offset, int source) {
+    return std::max(length, Synth::SampleCount(offset) + source);
 }
 
 // A growl: a glide with an octave below it, a wobble and some breath.
-Buffer Voice(const VoiceTraits& t, std::mt19937& rng) {
-    const float from = t.pitch * Jitter(rng, 0.05f);
-    const float to = from * t.glide * Jitter(rng, 0.05f);
-    Buffer out = Synth::Sweep(from, to, t.length, t.wave, 0.5f);
-    Synth::MixInto(out, Synth::Sweep(from * 0.5f, to * 0.5f, t.length, Wave::Sine, 0.5f), 0.f, 0.6f);
-    Buffer breath = Synth::Noise(t.length, 0.5f, NoiseSeed(rng));
-    Synth::LowPass(breath, from * 3.f);
+struct VoicePlan {
+    VoiceTraits t;
+    float from = 0.f, to = 0.f, wobble = 0.f;
+    uint32_t breathSeed = 1;
+};
+VoicePlan PlanVoice(const VoiceTraits& t, std::mt19937& rng) {
+    VoicePlan p{t};
+    p.from = t.pitch * Jitter(rng, 0.05f);
+    p.to = p.from * t.glide * Jitter(rng, 0.05f);
+    p.breathSeed = NoiseSeed(rng);
+    p.wobble = t.wobble * Jitter(rng, 0.1f);
+    return p;
+}
+int Samples(const VoicePlan& p) {
+    return Synth::SampleCount(p.t.length);
+}
+Buffer Voice(const VoicePlan& p) {
+    const VoiceTraits& t = p.t;
+    Buffer out = Synth::Sweep(p.from, p.to, t.length, t.wave, 0.5f);
+    Synth::MixInto(out, Synth::Sweep(p.from * 0.5f, p.to * 0.5f, t.length, Wave::Sine, 0.5f), 0.f, 0.6f);
+    Buffer breath = Synth::Noise(t.length, 0.5f, p.breathSeed);
+    Synth::LowPass(breath, p.from * 3.f);
     Synth::MixInto(out, breath, 0.f, t.hiss);
-    Synth::Tremolo(out, t.wobble * Jitter(rng, 0.1f), 0.55f);
+    Synth::Tremolo(out, p.wobble, 0.55f);
     Synth::Envelope(out, 0.02f, 0.12f, 0.75f, t.length * 0.35f);
     return out;
 }
 
 // A long fall in pitch over a thud.
-Buffer Death(const VoiceTraits& t, std::mt19937& rng) {
+struct DeathPlan {
+    VoiceTraits t;
+    float from = 0.f;
+    uint32_t thudSeed = 1;
+};
+DeathPlan PlanDeath(const VoiceTraits& t, std::mt19937& rng) {
+    DeathPlan p{t};
+    p.from = t.pitch * 1.2f * Jitter(rng, 0.05f);
+    p.thudSeed = NoiseSeed(rng);
+    return p;
+}
+int Samples(const DeathPlan& p) {
+    const float length = p.t.length * 1.6f;
+    return Mixed(Synth::SampleCount(length), length * 0.55f, Synth::SampleCount(0.35f));
+}
+Buffer Death(const DeathPlan& p) {
+    const VoiceTraits& t = p.t;
     const float length = t.length * 1.6f;
-    const float from = t.pitch * 1.2f * Jitter(rng, 0.05f);
-    Buffer out = Synth::Sweep(from, from * 0.25f, length, t.wave, 0.5f);
+    Buffer out = Synth::Sweep(p.from, p.from * 0.25f, length, t.wave, 0.5f);
     Synth::Tremolo(out, t.wobble * 0.5f, 0.4f);
     Synth::Envelope(out, 0.01f, 0.2f, 0.6f, length * 0.5f);
-    Buffer thud = Synth::Noise(0.35f, 0.8f, NoiseSeed(rng));
+    Buffer thud = Synth::Noise(0.35f, 0.8f, p.thudSeed);
     Synth::LowPass(thud, 180.f);
     Synth::Envelope(thud, 0.002f, 0.08f, 0.3f, 0.2f);
     Synth::MixInto(out, thud, length * 0.55f, 1.5f);
@@ -63,57 +108,116 @@ Buffer Death(const VoiceTraits& t, std::mt19937& rng) {
 }
 
 // A few seconds that loop: a walk over the minor pentatonic above a root-and-fifth bass.
-Buffer Theme(const ThemeTraits& t, std::mt19937& rng) {
+struct ThemePlan {
+    ThemeTraits t;
+    std::vector<int> lead, bass;
+};
+ThemePlan PlanTheme(const ThemeTraits& t, std::mt19937& rng) {
     static constexpr int kScale[] = {0, 3, 5, 7, 10, 12, 15};
     constexpr int kBars = 2, kNotesPerBar = 8;
-    std::vector<int> lead, bass;
+    ThemePlan p{t, {}, {}};
     int step = 2;
     for (int bar = 0; bar < kBars; ++bar) {
-        bass.push_back(t.root - 12 + (bar % 2 == 1 ? 7 : 0));
+        p.bass.push_back(t.root - 12 + (bar % 2 == 1 ? 7 : 0));
         for (int i = 0; i < kNotesPerBar; ++i) {
             const int move = std::uniform_int_distribution<int>(-2, 2)(rng);
             step = std::clamp(step + move, 0, static_cast<int>(std::size(kScale)) - 1);
             // Rests now and then give each theme its rhythm.
             const bool rest = std::uniform_int_distribution<int>(0, 5)(rng) == 0;
-            lead.push_back(rest ? -1 : t.root + 12 + kScale[step]);
+            p.lead.push_back(rest ? -1 : t.root + 12 + kScale[step]);
         }
     }
     // The bar ends on the root, so the loop comes home.
-    lead.back() = t.root + 12;
-    Buffer out = Synth::Melody(lead, t.beat, t.lead, 0.3f);
-    Synth::MixInto(out, Synth::Melody(bass, t.beat * kNotesPerBar, t.bass, 0.35f));
+    p.lead.back() = t.root + 12;
+    return p;
+}
+constexpr int kThemeNotesPerBar = 8;
+int Samples(const ThemePlan& p) {
+    const int lead = static_cast<int>(p.lead.size()) * Synth::SampleCount(p.t.beat);
+    const int bass = static_cast<int>(p.bass.size()) *
+                     Synth::SampleCount(p.t.beat * static_cast<float>(kThemeNotesPerBar));
+    return std::max(lead, bass);
+}
+Buffer Theme(const ThemePlan& p) {
+    Buffer out = Synth::Melody(p.lead, p.t.beat, p.t.lead, 0.3f);
+    Synth::MixInto(out,
+                   Synth::Melody(p.bass, p.t.beat * static_cast<float>(kThemeNotesPerBar), p.t.bass, 0.35f));
     return out;
 }
 
-Buffer EnemyCry(int index, std::mt19937& rng) {
-    const float length = 0.32f + 0.05f * static_cast<float>(index);
-    const float from = std::uniform_real_distribution<float>(650.f, 1150.f)(rng);
-    const float to = std::uniform_real_distribution<float>(170.f, 360.f)(rng);
-    const Wave wave = index % 2 == 0 ? Wave::Saw : Wave::Square;
-    Buffer out = Synth::Sweep(from, to, length, wave, 0.5f);
-    Synth::Tremolo(out, 14.f + 6.f * static_cast<float>(index), 0.5f);
+struct CryPlan {
+    int index = 0;
+    float from = 0.f, to = 0.f;
+};
+CryPlan PlanEnemyCry(int index, std::mt19937& rng) {
+    CryPlan p{index};
+    p.from = std::uniform_real_distribution<float>(650.f, 1150.f)(rng);
+    p.to = std::uniform_real_distribution<float>(170.f, 360.f)(rng);
+    return p;
+}
+float CryLength(int index) {
+    return 0.32f + 0.05f * static_cast<float>(index);
+}
+int Samples(const CryPlan& p) {
+    return Synth::SampleCount(CryLength(p.index));
+}
+Buffer EnemyCry(const CryPlan& p) {
+    const float length = CryLength(p.index);
+    const Wave wave = p.index % 2 == 0 ? Wave::Saw : Wave::Square;
+    Buffer out = Synth::Sweep(p.from, p.to, length, wave, 0.5f);
+    Synth::Tremolo(out, 14.f + 6.f * static_cast<float>(p.index), 0.5f);
     Synth::Envelope(out, 0.005f, 0.06f, 0.7f, length * 0.4f);
     return out;
 }
 
-Buffer BoneCrack(std::mt19937& rng) {
+constexpr float kSnaps[] = {0.f, 0.035f, 0.07f};
+struct CrackPlan {
+    uint32_t seeds[std::size(kSnaps)] = {};
+};
+CrackPlan PlanBoneCrack(std::mt19937& rng) {
+    CrackPlan p;
+    for (uint32_t& seed : p.seeds) seed = NoiseSeed(rng);
+    return p;
+}
+int Samples(const CrackPlan&) {
+    int n = Synth::SampleCount(0.25f);
+    for (float at : kSnaps) n = Mixed(n, at, Synth::SampleCount(0.06f));
+    return n;
+}
+Buffer BoneCrack(const CrackPlan& p) {
     Buffer out = Synth::Silence(0.25f);
-    for (float at : {0.f, 0.035f, 0.07f}) {
-        Buffer snap = Synth::Noise(0.06f, 0.9f, NoiseSeed(rng));
+    for (size_t i = 0; i < std::size(kSnaps); ++i) {
+        Buffer snap = Synth::Noise(0.06f, 0.9f, p.seeds[i]);
         Synth::LowPass(snap, 3200.f);
         Synth::Envelope(snap, 0.001f, 0.015f, 0.25f, 0.04f);
-        Synth::MixInto(out, snap, at);
+        Synth::MixInto(out, snap, kSnaps[i]);
     }
     return out;
 }
 
-Buffer HitWall(std::mt19937& rng) {
+struct WallPlan {
+    uint32_t knockSeed = 1;
+};
+WallPlan PlanHitWall(std::mt19937& rng) {
+    return WallPlan{NoiseSeed(rng)};
+}
+int Samples(const WallPlan&) {
+    return Mixed(Synth::SampleCount(0.3f), 0.f, Synth::SampleCount(0.12f));
+}
+Buffer HitWall(const WallPlan& p) {
     Buffer out = Synth::Sweep(130.f, 45.f, 0.3f, Wave::Sine, 0.8f);
-    Buffer knock = Synth::Noise(0.12f, 0.6f, NoiseSeed(rng));
+    Buffer knock = Synth::Noise(0.12f, 0.6f, p.knockSeed);
     Synth::LowPass(knock, 900.f);
     Synth::MixInto(out, knock);
     Synth::Envelope(out, 0.002f, 0.05f, 0.5f, 0.2f);
     return out;
+}
+
+template <typename Plan>
+AudioClipPtr Lazy(std::string name, Plan plan, Buffer (*render)(const Plan&), float peak) {
+    const int count = Samples(plan);
+    return Finish(
+        std::move(name), count, [plan = std::move(plan), render] { return render(plan); }, peak);
 }
 
 }  // namespace
@@ -126,15 +230,20 @@ SoundSet Build(const std::vector<MonsterTraits>& monsters, uint32_t seed) {
         auto rng = Stream(seed, static_cast<uint32_t>(n));
         MonsterSounds& m = set.monsters.emplace_back();
         m.name = t.name;
-        m.voice = Finish("Voice_" + t.name, Voice(t.voice, rng), 0.9f);
-        m.death = Finish("Die_" + t.name, Death(t.voice, rng), 0.9f);
-        m.theme = Finish("Theme_" + t.name, Theme(t.theme, rng), 0.6f);
+        // Planned in the order they were always drawn, so each sounds as it did.
+        VoicePlan voice = PlanVoice(t.voice, rng);
+        DeathPlan death = PlanDeath(t.voice, rng);
+        ThemePlan theme = PlanTheme(t.theme, rng);
+        m.voice = Lazy("Voice_" + t.name, std::move(voice), &Voice, 0.9f);
+        m.death = Lazy("Die_" + t.name, std::move(death), &Death, 0.9f);
+        m.theme = Lazy("Theme_" + t.name, std::move(theme), &Theme, 0.6f);
     }
     auto rng = Stream(seed, 100u);
     for (int i = 0; i < EnemyCryCount; ++i)
-        set.enemyCries.push_back(Finish("EnemyCry_" + std::to_string(i + 1), EnemyCry(i, rng), 0.8f));
-    set.boneCrack = Finish("BoneCrack", BoneCrack(rng), 0.9f);
-    set.hitWall = Finish("HitWall", HitWall(rng), 0.9f);
+        set.enemyCries.push_back(
+            Lazy("EnemyCry_" + std::to_string(i + 1), PlanEnemyCry(i, rng), &EnemyCry, 0.8f));
+    set.boneCrack = Lazy("BoneCrack", PlanBoneCrack(rng), &BoneCrack, 0.9f);
+    set.hitWall = Lazy("HitWall", PlanHitWall(rng), &HitWall, 0.9f);
     return set;
 }
 

@@ -792,6 +792,28 @@ TEST(GameSoundsTest, EveryMonsterHasItsOwnVoiceDeathAndTheme) {
     }
 }
 
+// Sounds are made on first use; the length each announces before that must be the one it
+// has once made, or a headless run would end it at another time than a played one.
+TEST(GameSoundsTest, EverySoundIsMadeOnlyWhenUsedAndHasTheLengthItAnnounced) {
+    std::vector<GameSounds::MonsterTraits> traits = ShippedTraits();
+    // And traits far from the shipped ones.
+    GameSounds::MonsterTraits odd = traits.front();
+    odd.name = "Odd";
+    odd.voice.length = 1.37f;
+    odd.theme.beat = 0.613f;
+    traits.push_back(odd);
+    const GameSounds::SoundSet set = GameSounds::Build(traits, 9);
+    std::vector<AudioClipPtr> clips = set.enemyCries;
+    for (const auto& m : set.monsters) clips.insert(clips.end(), {m.voice, m.death, m.theme});
+    clips.push_back(set.boneCrack);
+    clips.push_back(set.hitWall);
+    for (const AudioClipPtr& clip : clips) {
+        EXPECT_FALSE(clip->made()) << clip->name() << " was made before anything used it";
+        const int announced = clip->samples();
+        EXPECT_EQ(static_cast<int>(clip->data().size()), announced) << clip->name();
+    }
+}
+
 TEST(GameSoundsTest, SameSeedSameSoundsOtherSeedOtherSounds) {
     const GameSounds::SoundSet a = GameSounds::Build(ShippedTraits(), 5),
                                b = GameSounds::Build(ShippedTraits(), 5),

@@ -285,10 +285,9 @@ void Animator::ApplyPose(Transform& target, const AnimatorPose& pose) {
     }
     // An idle model is left alone, so its transform does not read as changed.
     if (SamePose(pose, last_)) return;
-    target.SetLocalPosition(target.localPosition() - last_.position + pose.position);
-    target.SetLocalRotation(
-        glm::normalize(target.localRotation() * glm::inverse(last_.rotation) * pose.rotation));
-    target.SetLocalScale(target.localScale() / last_.scale * pose.scale);
+    target.SetLocalPose(target.localPosition() - last_.position + pose.position,
+                        glm::normalize(target.localRotation() * glm::inverse(last_.rotation) * pose.rotation),
+                        target.localScale() / last_.scale * pose.scale);
     last_ = pose;
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/core/Log.h"
+#include "platform/core/SmallBlocks.h"
 #include "platform/core/Time.h"
 
 Engine* Engine::current_ = nullptr;
@@ -17,7 +18,9 @@ Engine::Engine() {
     MakeCurrent();
     persistent_ = std::make_unique<Scene>("DontDestroyOnLoad");
     active_ = std::make_unique<Scene>("Untitled");
-    activeList_.reserve(1024);
+    updateList_.reserve(1024);
+    lateList_.reserve(256);
+    fixedList_.reserve(256);
 }
 
 Engine::~Engine() {
@@ -97,18 +100,18 @@ void Engine::Tick(float realDelta) {
     RunStarts();
 
     {
-        const size_t n = activeList_.size();
+        const size_t n = updateList_.size();
         for (size_t i = 0; i < n; ++i)
-            if (Component* c = activeList_[i]) c->Update();
+            if (Component* c = updateList_[i]) c->Update();
     }
     for (EngineSystem* s : ordered_) s->Update(dt);
 
     routines_.ResumeFrameWaits();
 
     {
-        const size_t n = activeList_.size();
+        const size_t n = lateList_.size();
         for (size_t i = 0; i < n; ++i)
-            if (Component* c = activeList_[i]) c->LateUpdate();
+            if (Component* c = lateList_[i]) c->LateUpdate();
     }
     for (EngineSystem* s : ordered_) s->LateUpdate(dt);
     for (EngineSystem* s : ordered_) s->Render();
@@ -131,9 +134,9 @@ void Engine::FixedSteps() {
         clock_.inFixedTimeStep = true;
         clock_.deltaTime = fixed;
         routines_.OnFixedStepBegin();
-        const size_t n = activeList_.size();
+        const size_t n = fixedList_.size();
         for (size_t i = 0; i < n; ++i)
-            if (Component* c = activeList_[i]) c->FixedUpdate();
+            if (Component* c = fixedList_[i]) c->FixedUpdate();
         routines_.ResumeFixedWaits();
         for (EngineSystem* s : ordered_) s->FixedStep(fixed);
         for (EngineSystem* s : ordered_) s->AfterFixedStep();
@@ -147,7 +150,9 @@ void Engine::FixedSteps() {
 void Engine::RunStarts() {
     if (startQueue_.empty()) return;
     const size_t n = startQueue_.size();
-    std::vector<Ref<Component>> later;
+    // The queue's two buffers take turns, so neither is reallocated once warm.
+    std::vector<Ref<Component>>& later = startLater_;
+    later.clear();
     for (size_t i = 0; i < n; ++i) {
         Component* c = startQueue_[i].get();
         if (!c) continue;
@@ -159,15 +164,12 @@ void Engine::RunStarts() {
         if (!c->enabledLive_ || c->started_) continue;
         c->started_ = true;
         c->Start();
-        if (c->enabledLive_ && c->activeIndex_ < 0 && c->alive()) {
-            c->activeIndex_ = static_cast<int>(activeList_.size());
-            activeList_.push_back(c);
-            ++active_list_live_;
-        }
+        if (c->enabledLive_ && !c->inUpdateLists_ && c->alive()) JoinUpdateLists(c);
     }
     // Components queued by a Start above wait behind the ones held back.
     for (size_t i = n; i < startQueue_.size(); ++i) later.push_back(startQueue_[i]);
     startQueue_.swap(later);
+    later.clear();
 }
 
 void Engine::OnComponentLive(Component* c) {
@@ -178,31 +180,57 @@ void Engine::OnComponentLive(Component* c) {
         }
         return;
     }
-    if (c->activeIndex_ >= 0) return;
-    c->activeIndex_ = static_cast<int>(activeList_.size());
-    activeList_.push_back(c);
+    if (c->inUpdateLists_) return;
+    JoinUpdateLists(c);
+}
+
+void Engine::JoinUpdateLists(Component* c) {
+    c->inUpdateLists_ = true;
     ++active_list_live_;
+    if (c->hooks_ & component_hooks::kUpdate) {
+        c->updateIndex_ = static_cast<int>(updateList_.size());
+        updateList_.push_back(c);
+    }
+    if (c->hooks_ & component_hooks::kLateUpdate) {
+        c->lateIndex_ = static_cast<int>(lateList_.size());
+        lateList_.push_back(c);
+    }
+    if (c->hooks_ & component_hooks::kFixedUpdate) {
+        c->fixedIndex_ = static_cast<int>(fixedList_.size());
+        fixedList_.push_back(c);
+    }
 }
 
 void Engine::OnComponentDark(Component* c) {
-    if (c->activeIndex_ < 0) return;
-    activeList_[c->activeIndex_] = nullptr;
-    c->activeIndex_ = -1;
+    if (!c->inUpdateLists_) return;
+    c->inUpdateLists_ = false;
+    if (c->updateIndex_ >= 0) updateList_[c->updateIndex_] = nullptr;
+    if (c->lateIndex_ >= 0) lateList_[c->lateIndex_] = nullptr;
+    if (c->fixedIndex_ >= 0) fixedList_[c->fixedIndex_] = nullptr;
+    c->updateIndex_ = c->lateIndex_ = c->fixedIndex_ = -1;
     --active_list_live_;
     activeDirty_ = true;
 }
 
+namespace {
+void CompactList(std::vector<Component*>& list, int Component::*index) {
+    size_t w = 0;
+    for (size_t r = 0; r < list.size(); ++r) {
+        Component* c = list[r];
+        if (!c) continue;
+        c->*index = static_cast<int>(w);
+        list[w++] = c;
+    }
+    list.resize(w);
+}
+}  // namespace
+
 void Engine::CompactActive() {
     if (!activeDirty_) return;
     activeDirty_ = false;
-    size_t w = 0;
-    for (size_t r = 0; r < activeList_.size(); ++r) {
-        Component* c = activeList_[r];
-        if (!c) continue;
-        c->activeIndex_ = static_cast<int>(w);
-        activeList_[w++] = c;
-    }
-    activeList_.resize(w);
+    CompactList(updateList_, &Component::updateIndex_);
+    CompactList(lateList_, &Component::lateIndex_);
+    CompactList(fixedList_, &Component::fixedIndex_);
 }
 
 void Engine::QueueDestroy(GameObject* obj, float delay) {
@@ -230,7 +258,8 @@ void MarkDestroying(GameObject* obj, std::vector<GameObject*>& out) {
 
 void Engine::DestroyNow(GameObject* obj) {
     if (!obj || obj->destroying_) return;
-    std::vector<GameObject*> tree;
+    small_blocks::Scratch<GameObject*> scratch;
+    std::vector<GameObject*>& tree = *scratch;
     MarkDestroying(obj, tree);
     for (GameObject* o : tree) o->destroying_ = true;
     // OnDisable, children first.
@@ -249,6 +278,8 @@ void Engine::DestroyNow(GameObject* obj) {
     if (Transform* p = obj->transform().parent()) {
         std::erase(p->children_, &obj->transform());
         obj->transform().parent_ = nullptr;
+        obj->transform().MarkChanged(TransformObserver::kMoved | TransformObserver::kScaled |
+                                     TransformObserver::kReparented);
     } else if (obj->scene_) {
         obj->scene_->RemoveRoot(&obj->transform());
     }

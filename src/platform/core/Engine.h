@@ -1,6 +1,7 @@
 // The headless engine: owns scenes, systems and routines, and runs the frame.
 #pragma once
 
+#include <array>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -67,7 +68,8 @@ public:
 
     Scene& activeScene() { return *active_; }
     Scene& persistentScene() { return *persistent_; }
-    std::vector<Scene*> loadedScenes() const { return {active_.get(), persistent_.get()}; }
+    // The two scenes, as a list that costs nothing to make.
+    std::array<Scene*, 2> loadedScenes() const { return {active_.get(), persistent_.get()}; }
     // The scene new objects go into (the one being built during a load).
     Scene& targetScene() { return *active_; }
     void RequestLoad(const std::string& name) {
@@ -110,6 +112,8 @@ public:
     bool building() const { return buildDepth_ > 0; }
     void TrackPendingBuild(GameObject* obj) { pendingBuild_.push_back(obj); }
     size_t liveComponentCount() const { return active_list_live_; }
+    // Components the frame calls each hook on: those that override it.
+    size_t updateListSize() const { return updateList_.size(); }
 
 private:
     void MakeCurrent();
@@ -120,6 +124,7 @@ private:
     void FixedSteps();
     void EndOfFrame();
     void CompactActive();
+    void JoinUpdateLists(Component* c);
     void UnloadScenes(std::initializer_list<Scene*> scenes);
 
     friend class SceneManager;
@@ -137,10 +142,14 @@ private:
     bool inFrame_ = false;
     RoutineScheduler routines_;
 
-    std::vector<Component*> activeList_;  // started, enabled, on live objects
+    // Started, enabled, on live objects, and overriding the hook; in the order they started.
+    std::vector<Component*> updateList_;
+    std::vector<Component*> lateList_;
+    std::vector<Component*> fixedList_;
     size_t active_list_live_ = 0;
     bool activeDirty_ = false;
     std::vector<Ref<Component>> startQueue_;
+    std::vector<Ref<Component>> startLater_;
     struct DelayedDestroy {
         Ref<GameObject> obj;
         double at;

@@ -9,36 +9,80 @@
 
 // ---------------------------------------------------------------- Transform
 
-void Transform::MarkChanged() {
+Transform::~Transform() {
+    // Observers outlive their transform only by mistake; unlink them so none is called again.
+    while (observers_) {
+        TransformObserver* o = observers_;
+        observers_ = o->nextObserver_;
+        o->nextObserver_ = nullptr;
+    }
+}
+
+void Transform::AddObserver(TransformObserver* o) {
+    for (TransformObserver* it = observers_; it; it = it->nextObserver_)
+        if (it == o) return;
+    o->nextObserver_ = observers_;
+    observers_ = o;
+}
+
+void Transform::RemoveObserver(TransformObserver* o) {
+    for (TransformObserver** link = &observers_; *link; link = &(*link)->nextObserver_)
+        if (*link == o) {
+            *link = o->nextObserver_;
+            o->nextObserver_ = nullptr;
+            return;
+        }
+}
+
+void Transform::MarkChanged(unsigned what) {
     hasChanged = true;
-    for (Transform* c : children_) c->MarkChanged();
+    worldStale_ = true;
+    for (TransformObserver* o = observers_; o; o = o->nextObserver_)
+        o->TransformChanged(*this, what | TransformObserver::kOwn);
+    what &= ~TransformObserver::kPlaced;
+    for (Transform* c : children_) c->MarkDescendant(what);
+}
+
+void Transform::MarkDescendant(unsigned what) {
+    // Moved by an ancestor while still stale from an earlier move nobody has read since: its
+    // whole subtree is stale and marked already, and its observers have heard (anything that
+    // needs the pose reads it, which makes it clean). A new scale or parent always goes down.
+    if (what == TransformObserver::kMoved && worldStale_ && hasChanged) return;
+    hasChanged = true;
+    worldStale_ = true;
+    for (TransformObserver* o = observers_; o; o = o->nextObserver_) o->TransformChanged(*this, what);
+    for (Transform* c : children_) c->MarkDescendant(what);
+}
+
+// The same products, in the same order, as composing the parent chain call by call.
+void Transform::ComputeWorld() const {
+    if (parent_) {
+        parent_->RefreshWorld();
+        worldPosition_ =
+            parent_->worldPosition_ + parent_->worldRotation_ * (parent_->worldScale_ * localPosition_);
+        worldRotation_ = parent_->worldRotation_ * localRotation_;
+        worldScale_ = parent_->worldScale_ * localScale_;
+    } else {
+        worldPosition_ = localPosition_;
+        worldRotation_ = localRotation_;
+        worldScale_ = localScale_;
+    }
+    worldStale_ = false;
 }
 
 void Transform::SetLocalPosition(const Vector3& p) {
     localPosition_ = p;
-    MarkChanged();
+    MarkChanged(TransformObserver::kMoved | TransformObserver::kPlaced);
 }
 
 void Transform::SetLocalRotation(const Quaternion& q) {
     localRotation_ = glm::normalize(q);
-    MarkChanged();
+    MarkChanged(TransformObserver::kMoved);
 }
 
 void Transform::SetLocalScale(const Vector3& s) {
     localScale_ = s;
-    MarkChanged();
-}
-
-Vector3 Transform::position() const {
-    return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
-}
-
-Quaternion Transform::rotation() const {
-    return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
-}
-
-Vector3 Transform::lossyScale() const {
-    return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
+    MarkChanged(TransformObserver::kMoved | TransformObserver::kScaled);
 }
 
 void Transform::SetPosition(const Vector3& p) {
@@ -49,18 +93,35 @@ void Transform::SetRotation(const Quaternion& q) {
     SetLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * q : q);
 }
 
+void Transform::SetLocalPose(const Vector3& p, const Quaternion& q, const Vector3& s) {
+    const Quaternion rotation = glm::normalize(q);
+    unsigned what = 0;
+    if (p != localPosition_) what |= TransformObserver::kMoved | TransformObserver::kPlaced;
+    if (rotation != localRotation_) what |= TransformObserver::kMoved;
+    if (s != localScale_) what |= TransformObserver::kMoved | TransformObserver::kScaled;
+    localPosition_ = p;
+    localRotation_ = rotation;
+    localScale_ = s;
+    if (what) MarkChanged(what);
+}
+
 void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
-    SetPosition(p);
-    SetRotation(q);
+    // Both locals first, then one mark of the subtree. The rotation is taken relative to
+    // the parent as SetRotation would, and the parent does not move in between.
+    localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+    localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * q : q);
+    MarkChanged(TransformObserver::kMoved | TransformObserver::kPlaced);
 }
 
 Vector3 Transform::TransformPoint(const Vector3& p) const {
-    return position() + rotation() * (lossyScale() * p);
+    RefreshWorld();
+    return worldPosition_ + worldRotation_ * (worldScale_ * p);
 }
 
 Vector3 Transform::InverseTransformPoint(const Vector3& p) const {
-    Vector3 s = lossyScale();
-    Vector3 local = glm::inverse(rotation()) * (p - position());
+    RefreshWorld();
+    const Vector3 s = worldScale_;
+    Vector3 local = glm::inverse(worldRotation_) * (p - worldPosition_);
     auto safe = [](float v) { return std::fabs(v) < 1e-12f ? 1e-12f : v; };
     return {local.x / safe(s.x), local.y / safe(s.y), local.z / safe(s.z)};
 }
@@ -169,7 +230,8 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         auto safe = [](float v) { return std::fabs(v) < 1e-12f ? 1e-12f : v; };
         localScale_ = {worldScale.x / safe(ps.x), worldScale.y / safe(ps.y), worldScale.z / safe(ps.z)};
     }
-    MarkChanged();
+    MarkChanged(TransformObserver::kMoved | TransformObserver::kScaled | TransformObserver::kReparented |
+                TransformObserver::kPlaced);
     gameObject_->RefreshLive();
 }
 
@@ -231,9 +293,15 @@ void Component::StopRoutine(const RoutineHandle& handle) {
 void Component::StopAllRoutines() {
     Engine* engine = Engine::Current();
     if (!engine) return;
-    auto list = std::move(routines_);
-    routines_.clear();
-    for (auto& e : list) engine->routines().Stop(e);
+    // In place, so the list keeps its storage; a routine started meanwhile (from a
+    // destructor of a stopped one) is left running, as it was before.
+    const size_t n = routines_.size();
+    for (size_t i = 0; i < n && i < routines_.size(); ++i) {
+        std::shared_ptr<RoutineEntry> e = routines_[i];
+        engine->routines().Stop(e);
+    }
+    routines_.erase(routines_.begin(),
+                    routines_.begin() + static_cast<std::ptrdiff_t>(std::min(n, routines_.size())));
 }
 
 // ---------------------------------------------------------------- GameObject
@@ -292,14 +360,16 @@ void GameObject::GoLive() {
             if (engine && c->enabledLive_) engine->OnComponentLive(c);
         }
     }
-    std::vector<Transform*> kids = transform_.children();
-    for (Transform* k : kids)
+    small_blocks::Scratch<Transform*> kids;
+    kids->assign(transform_.children().begin(), transform_.children().end());
+    for (Transform* k : *kids)
         if (live_) k->gameObject().RefreshLive();
 }
 
 void GameObject::GoDark() {
-    std::vector<Transform*> kids = transform_.children();
-    for (Transform* k : kids) {
+    small_blocks::Scratch<Transform*> kids;
+    kids->assign(transform_.children().begin(), transform_.children().end());
+    for (Transform* k : *kids) {
         GameObject& child = k->gameObject();
         if (child.live_) child.GoDark();
     }

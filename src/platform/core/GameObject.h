@@ -2,11 +2,13 @@
 // lifecycle the game's components are written against.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -15,13 +17,40 @@
 
 class GameObject;
 class Scene;
+class Transform;
 class Component;
 class Collider;
 struct Collision;
 
+// Something that mirrors a transform elsewhere (a physics body, a collider, an interface
+// rectangle) and wants to hear of every change instead of comparing poses each frame.
+// Told during the change itself: it may only note it (set a mark, queue itself), never
+// read other transforms' state or touch the hierarchy.
+class TransformObserver {
+public:
+    // What a change did to the observed transform, as a set of these bits.
+    static constexpr unsigned kMoved = 1;       // its world position or rotation may differ
+    static constexpr unsigned kScaled = 2;      // its world scale may differ
+    static constexpr unsigned kReparented = 4;  // its parent, or an ancestor's, changed
+    static constexpr unsigned kOwn = 8;         // its own local values or parent changed
+    static constexpr unsigned kPlaced = 16;     // with kOwn: its local position was written
+    virtual void TransformChanged(Transform& t, unsigned what) = 0;
+
+protected:
+    TransformObserver() = default;
+    ~TransformObserver() = default;
+    TransformObserver(const TransformObserver&) = delete;
+    TransformObserver& operator=(const TransformObserver&) = delete;
+
+private:
+    friend class Transform;
+    TransformObserver* nextObserver_ = nullptr;
+};
+
 class Transform {
 public:
     explicit Transform(GameObject& owner) : gameObject_(&owner) {}
+    ~Transform();
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
 
@@ -38,14 +67,25 @@ public:
     void SetLocalEulerAngles(const Vector3& deg) { SetLocalRotation(QuatMath::Euler(deg)); }
 
     // World space.
-    Vector3 position() const;
+    Vector3 position() const {
+        RefreshWorld();
+        return worldPosition_;
+    }
     void SetPosition(const Vector3& p);
-    Quaternion rotation() const;
+    Quaternion rotation() const {
+        RefreshWorld();
+        return worldRotation_;
+    }
     void SetRotation(const Quaternion& q);
     Vector3 eulerAngles() const { return QuatMath::ToEuler(rotation()); }
     void SetEulerAngles(const Vector3& deg) { SetRotation(QuatMath::Euler(deg)); }
-    Vector3 lossyScale() const;
+    Vector3 lossyScale() const {
+        RefreshWorld();
+        return worldScale_;
+    }
     void SetPositionAndRotation(const Vector3& p, const Quaternion& q);
+    // All three local values with one change of the subtree (an animator's pose).
+    void SetLocalPose(const Vector3& p, const Quaternion& q, const Vector3& s);
 
     Vector3 forward() const { return rotation() * Vec3::forward; }
     Vector3 right() const { return rotation() * Vec3::right; }
@@ -61,7 +101,9 @@ public:
     void Translate(const Vector3& d) { SetPosition(position() + d); }
     void Rotate(const Vector3& eulerDeg) { SetLocalRotation(localRotation_ * QuatMath::Euler(eulerDeg)); }
     void LookAt(const Vector3& worldPoint, const Vector3& worldUp = Vec3::up);
-    void LookAt(const Transform& target, const Vector3& worldUp = Vec3::up) { LookAt(target.position(), worldUp); }
+    void LookAt(const Transform& target, const Vector3& worldUp = Vec3::up) {
+        LookAt(target.position(), worldUp);
+    }
 
     // Hierarchy.
     Transform* parent() const { return parent_; }
@@ -78,23 +120,73 @@ public:
     void SetAsFirstSibling() { SetSiblingIndex(0); }
     void SetAsLastSibling();
 
-    // Set by any change of this transform or an ancestor; physics clears it.
+    // Set by any change of this transform or an ancestor; physics clears it. (Only physics may
+    // clear it, and only on a transform whose pose it reads right after: a move marks a subtree
+    // only down to where it is still marked.)
     bool hasChanged = true;
+
+    // An observer hears of every change from now until it is removed (or the transform goes).
+    void AddObserver(TransformObserver* o);
+    void RemoveObserver(TransformObserver* o);
 
 private:
     friend class GameObject;
     friend class Scene;
     friend class Engine;
-    void MarkChanged();
+    // `what` as TransformObserver bits, kOwn left out: this transform gets it, its subtree not.
+    void MarkChanged(unsigned what);
+    void MarkDescendant(unsigned what);
+    // The world pose is cached and marked stale by any change of this transform or an
+    // ancestor; a stale pose is rebuilt from the parent's on the first read. A clean pose
+    // implies clean poses all the way up, so a change only has to mark downwards.
+    void RefreshWorld() const {
+        if (worldStale_) ComputeWorld();
+    }
+    void ComputeWorld() const;
     std::vector<Transform*>& SiblingList();
 
     GameObject* gameObject_;
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+    TransformObserver* observers_ = nullptr;
     Vector3 localPosition_{0.f};
     Quaternion localRotation_{1.f, 0.f, 0.f, 0.f};
     Vector3 localScale_{1.f};
+    mutable bool worldStale_ = true;
+    mutable Vector3 worldPosition_{0.f};
+    mutable Quaternion worldRotation_{1.f, 0.f, 0.f, 0.f};
+    mutable Vector3 worldScale_{1.f};
 };
+
+class Component;
+
+// Which of the per-frame hooks a component type overrides, found when it is added, so the
+// frame calls each hook only where it does something. A hook the check cannot see (declared
+// private or protected) counts as overridden.
+namespace component_hooks {
+inline constexpr uint8_t kUpdate = 1, kLateUpdate = 2, kFixedUpdate = 4;
+template <typename T>
+constexpr uint8_t Of() {
+    uint8_t hooks = 0;
+    if constexpr (requires { &T::Update; }) {
+        if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) hooks |= kUpdate;
+    } else {
+        hooks |= kUpdate;
+    }
+    if constexpr (requires { &T::LateUpdate; }) {
+        if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) hooks |= kLateUpdate;
+    } else {
+        hooks |= kLateUpdate;
+    }
+    if constexpr (requires { &T::FixedUpdate; }) {
+        if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>)
+            hooks |= kFixedUpdate;
+    } else {
+        hooks |= kFixedUpdate;
+    }
+    return hooks;
+}
+}  // namespace component_hooks
 
 class Component : public EngineObject {
 public:
@@ -111,11 +203,16 @@ public:
     void SetEnabled(bool value);
     bool isActiveAndEnabled() const { return enabledLive_; }
 
-    template <typename T> T* GetComponent() const;
-    template <typename T> T* GetComponentInChildren(bool includeInactive = false) const;
-    template <typename T> T* GetComponentInParent() const;
-    template <typename T> std::vector<T*> GetComponents() const;
-    template <typename T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+    template <typename T>
+    T* GetComponent() const;
+    template <typename T>
+    T* GetComponentInChildren(bool includeInactive = false) const;
+    template <typename T>
+    T* GetComponentInParent() const;
+    template <typename T>
+    std::vector<T*> GetComponents() const;
+    template <typename T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
 
     RoutineHandle StartRoutine(Routine routine);
     void StopRoutine(const RoutineHandle& handle);
@@ -152,9 +249,15 @@ private:
     bool started_ = false;
     bool inStartQueue_ = false;
     bool destroyQueued_ = false;
-    int activeIndex_ = -1;  // slot in the engine's update list
+    bool inUpdateLists_ = false;  // started, enabled, on a live object
+    uint8_t hooks_ = component_hooks::kUpdate | component_hooks::kLateUpdate | component_hooks::kFixedUpdate;
+    // Slots in the engine's lists of Update, LateUpdate and FixedUpdate.
+    int updateIndex_ = -1;
+    int lateIndex_ = -1;
+    int fixedIndex_ = -1;
     long createdFrame_ = 0;
-    std::vector<std::shared_ptr<RoutineEntry>> routines_;
+    std::vector<std::shared_ptr<RoutineEntry>, small_blocks::Allocator<std::shared_ptr<RoutineEntry>>>
+        routines_;
 };
 
 class GameObject : public EngineObject {
@@ -182,6 +285,8 @@ public:
     T* AddComponent(Args&&... args) {
         auto c = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = c.get();
+        static constexpr uint8_t kHooks = component_hooks::Of<T>();
+        raw->Component::hooks_ = kHooks;
         Attach(std::move(c));
         return raw;
     }
@@ -227,6 +332,11 @@ public:
 
     bool destroyQueued() const { return destroyQueued_; }
 
+    // The interface layout's element on this object (its RectTransform), kept here by the
+    // element itself once it wakes so the layout finds it without a search.
+    Component* layoutElement() const { return layoutElement_; }
+    void SetLayoutElement(Component* c) { layoutElement_ = c; }
+
 private:
     friend class Engine;
     friend class Scene;
@@ -251,6 +361,7 @@ private:
 
     Transform transform_;
     Scene* scene_ = nullptr;
+    Component* layoutElement_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
     bool activeSelf_ = true;
     bool live_ = false;
@@ -259,13 +370,24 @@ private:
     bool destroying_ = false;
 };
 
-template <typename T> T* Component::GetComponent() const { return gameObject_->GetComponent<T>(); }
-template <typename T> T* Component::GetComponentInChildren(bool inc) const {
+template <typename T>
+T* Component::GetComponent() const {
+    return gameObject_->GetComponent<T>();
+}
+template <typename T>
+T* Component::GetComponentInChildren(bool inc) const {
     return gameObject_->GetComponentInChildren<T>(inc);
 }
-template <typename T> T* Component::GetComponentInParent() const { return gameObject_->GetComponentInParent<T>(); }
-template <typename T> std::vector<T*> Component::GetComponents() const { return gameObject_->GetComponents<T>(); }
-template <typename T> std::vector<T*> Component::GetComponentsInChildren(bool inc) const {
+template <typename T>
+T* Component::GetComponentInParent() const {
+    return gameObject_->GetComponentInParent<T>();
+}
+template <typename T>
+std::vector<T*> Component::GetComponents() const {
+    return gameObject_->GetComponents<T>();
+}
+template <typename T>
+std::vector<T*> Component::GetComponentsInChildren(bool inc) const {
     return gameObject_->GetComponentsInChildren<T>(inc);
 }
 

@@ -26,15 +26,19 @@ LogState& State() {
 
 spdlog::level::level_enum ToSpd(LogLevel level) {
     switch (level) {
-        case LogLevel::Warning: return spdlog::level::warn;
-        case LogLevel::Error: return spdlog::level::err;
-        default: return spdlog::level::info;
+        case LogLevel::Warning:
+            return spdlog::level::warn;
+        case LogLevel::Error:
+            return spdlog::level::err;
+        default:
+            return spdlog::level::info;
     }
 }
 
 std::shared_ptr<spdlog::logger> Console(LogState& s) {
     if (!s.console) {
-        s.console = std::make_shared<spdlog::logger>("game", std::make_shared<spdlog::sinks::stderr_color_sink_mt>());
+        s.console =
+            std::make_shared<spdlog::logger>("game", std::make_shared<spdlog::sinks::stderr_color_sink_mt>());
         s.console->set_pattern("[%H:%M:%S.%e] [%^%l%$] %v");
     }
     return s.console;
@@ -58,9 +62,15 @@ void Debug::Write(LogLevel level, std::string_view text) {
     for (auto& fn : toCall) fn(line);
 }
 
-void Debug::Log(std::string_view text) { Write(LogLevel::Log, text); }
-void Debug::LogWarning(std::string_view text) { Write(LogLevel::Warning, text); }
-void Debug::LogError(std::string_view text) { Write(LogLevel::Error, text); }
+void Debug::Log(std::string_view text) {
+    Write(LogLevel::Log, text);
+}
+void Debug::LogWarning(std::string_view text) {
+    Write(LogLevel::Warning, text);
+}
+void Debug::LogError(std::string_view text) {
+    Write(LogLevel::Error, text);
+}
 
 void Debug::SetMinimumLevel(LogLevel level) {
     std::lock_guard lock(State().mutex);
@@ -113,9 +123,13 @@ LogCapture::LogCapture() {
     token_ = Debug::AddListener([this](const LogLine& line) { lines_.push_back(line); });
 }
 
-LogCapture::~LogCapture() { Debug::RemoveListener(token_); }
+LogCapture::~LogCapture() {
+    Debug::RemoveListener(token_);
+}
 
-bool LogCapture::Contains(std::string_view fragment) const { return Count(fragment) > 0; }
+bool LogCapture::Contains(std::string_view fragment) const {
+    return Count(fragment) > 0;
+}
 
 bool LogCapture::Contains(LogLevel level, std::string_view fragment) const {
     for (const auto& l : lines_)

@@ -7,9 +7,13 @@ std::mt19937& Gen() {
 }
 }  // namespace
 
-std::mt19937& Random::engine() { return Gen(); }
+std::mt19937& Random::engine() {
+    return Gen();
+}
 
-void Random::InitState(uint32_t seed) { Gen().seed(seed); }
+void Random::InitState(uint32_t seed) {
+    Gen().seed(seed);
+}
 
 int Random::Range(int minInclusive, int maxExclusive) {
     if (maxExclusive <= minInclusive) return minInclusive;

@@ -64,7 +64,7 @@ RoutineScheduler::~RoutineScheduler() {
 std::shared_ptr<RoutineEntry> RoutineScheduler::Start(Component* owner, Routine routine) {
     auto h = routine.Release();
     if (!h) return nullptr;
-    auto e = std::make_shared<RoutineEntry>();
+    auto e = std::allocate_shared<RoutineEntry>(small_blocks::Allocator<RoutineEntry>());
     e->owner = owner;
     e->top = h;
     e->current = h;

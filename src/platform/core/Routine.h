@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/SmallBlocks.h"
+
 class Component;
 
 enum class WaitKind { None, NextFrame, Seconds, Realtime, FixedUpdate, Until };
@@ -57,6 +59,9 @@ public:
         FinalAwaiter final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() { std::terminate(); }
+        // Frames come and go with every routine a frame starts: recycled, not reallocated.
+        static void* operator new(size_t size) { return small_blocks::Allocate(size); }
+        static void operator delete(void* p, size_t size) noexcept { small_blocks::Free(p, size); }
     };
 
     Routine() = default;

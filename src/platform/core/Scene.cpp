@@ -62,7 +62,7 @@ void Scene::Sweep() {
     if (!needsSweep_) return;
     needsSweep_ = false;
     // Freed in one pass: a destroyed parent's children were destroyed with it.
-    std::vector<std::unique_ptr<GameObject>> doomed;
+    std::vector<std::unique_ptr<GameObject>>& doomed = doomed_;
     for (auto& p : objects_)
         if (p->destroying_) doomed.push_back(std::move(p));
     std::erase_if(objects_, [](auto& p) { return !p; });

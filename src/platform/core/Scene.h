@@ -41,6 +41,7 @@ private:
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Transform*> roots_;
     bool needsSweep_ = false;
+    std::vector<std::unique_ptr<GameObject>> doomed_;  // kept, so a sweep allocates nothing
 };
 
 // Moves a root object and its children into the run-long scene.

@@ -440,17 +440,29 @@ void NavMeshSystemImpl::Arrive(NavMeshAgent& a, dtCrowdAgent& ag) {
 void NavMeshSystemImpl::SyncTransform(NavMeshAgent& a, const dtCrowdAgent& ag, float dt) {
     Transform& t = a.transform();
     const Vector3 placed(ag.npos[0], ag.npos[1] + a.baseOffset, ag.npos[2]);
-    if (glm::length2(placed - a.lastSynced_) > 1e-12f) {
-        t.SetPosition(placed);
-        a.lastSynced_ = placed;
+    const bool move = glm::length2(placed - a.lastSynced_) > 1e-12f;
+    if (move) a.lastSynced_ = placed;
+    // The turn is worked out from the rotation before the move (a move never turns it), and
+    // both go in with one change of the object's tree.
+    bool turn = false;
+    Quaternion turned;
+    if (a.updateRotation && a.angularSpeed > 0.f) {
+        const float vx = ag.vel[0], vz = ag.vel[2];
+        if (vx * vx + vz * vz >= 1e-4f) {
+            const Quaternion want = QuatMath::LookRotation(Vector3(vx, 0.f, vz));
+            const Quaternion now = t.rotation();
+            if (std::fabs(glm::dot(now, want)) <= 0.9999999f) {
+                turn = true;
+                turned = QuatMath::RotateTowards(now, want, a.angularSpeed * dt);
+            }
+        }
     }
-    if (!a.updateRotation || !(a.angularSpeed > 0.f)) return;
-    const float vx = ag.vel[0], vz = ag.vel[2];
-    if (vx * vx + vz * vz < 1e-4f) return;
-    const Quaternion want = QuatMath::LookRotation(Vector3(vx, 0.f, vz));
-    const Quaternion now = t.rotation();
-    if (std::fabs(glm::dot(now, want)) > 0.9999999f) return;
-    t.SetRotation(QuatMath::RotateTowards(now, want, a.angularSpeed * dt));
+    if (move && turn)
+        t.SetPositionAndRotation(placed, turned);
+    else if (move)
+        t.SetPosition(placed);
+    else if (turn)
+        t.SetRotation(turned);
 }
 
 void NavMeshSystemImpl::Step(float dt) {

@@ -101,16 +101,22 @@ bool Refuse(const Component& c, const char* what, bool finite) {
 }
 }  // namespace
 
+void Rigidbody::Requested() {
+    if (rec_ && rec_->registered) rec_->world->QueueBody(*rec_);
+}
+
 void Rigidbody::SetVelocity(const Vector3& v) {
     if (Refuse(*this, "SetVelocity", physics_detail::Finite(v))) return;
     velocity_ = v;
     velocitySet_ = true;
+    Requested();
 }
 
 void Rigidbody::SetAngularVelocity(const Vector3& w) {
     if (Refuse(*this, "SetAngularVelocity", physics_detail::Finite(w))) return;
     angularVelocity_ = w;
     angularVelocitySet_ = true;
+    Requested();
 }
 
 Vector3 Rigidbody::position() const {
@@ -137,6 +143,7 @@ void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
             break;
     }
     hasPending_ = true;
+    Requested();
 }
 
 void Rigidbody::AddTorque(const Vector3& torque, ForceMode mode) {
@@ -156,28 +163,33 @@ void Rigidbody::AddTorque(const Vector3& torque, ForceMode mode) {
             break;
     }
     hasPending_ = true;
+    Requested();
 }
 
 void Rigidbody::MovePosition(const Vector3& p) {
     if (Refuse(*this, "MovePosition", physics_detail::Finite(p))) return;
     movePosition_ = p;
     hasMovePosition_ = true;
+    Requested();
 }
 
 void Rigidbody::MoveRotation(const Quaternion& q) {
     if (Refuse(*this, "MoveRotation", physics_detail::Finite(q))) return;
     moveRotation_ = q;
     hasMoveRotation_ = true;
+    Requested();
 }
 
 void Rigidbody::Sleep() {
     sleepRequest_ = 1;
     velocity_ = angularVelocity_ = Vector3(0.f);
     velocitySet_ = angularVelocitySet_ = false;
+    Requested();
 }
 
 void Rigidbody::WakeUp() {
     sleepRequest_ = -1;
+    Requested();
 }
 
 bool Rigidbody::IsSleeping() const {
@@ -234,6 +246,12 @@ int PhysicsWorld::objectCount() const {
 }
 int PhysicsWorld::contactPairCount() const {
     return impl_->pairCount();
+}
+int PhysicsWorld::broadphasePairCount() const {
+    return impl_->broadphasePairCount();
+}
+int PhysicsWorld::awakeObjectCount() const {
+    return impl_->awakeObjectCount();
 }
 
 bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance,

@@ -58,8 +58,11 @@ struct ShapeParams {
 
 // One collider as the simulation knows it. Lives from the collider's first OnEnable to
 // its OnDestroy; while registered it is either a child shape of a body, or its own
-// collision object (a static collider, or a trigger riding on a body).
-struct ColliderRec {
+// collision object (a static collider, or a trigger riding on a body). It watches its
+// transform, so a flush only looks at the colliders that moved.
+struct ColliderRec final : TransformObserver {
+    void TransformChanged(Transform& t, unsigned what) override;
+
     WorldImpl* world = nullptr;
     Collider* comp = nullptr;
     Transform* transform = nullptr;  // the collider's, cached off the hot paths
@@ -70,6 +73,7 @@ struct ColliderRec {
     bool needsPurge = false;  // its pairs end (exits) at the next flush
     bool dying = false;
     bool bindDirty = true;
+    bool queued = false;  // in the world's list of colliders to sync
 
     bool placed = false;
     BodyRec* body = nullptr;
@@ -78,6 +82,12 @@ struct ColliderRec {
     int layer = 0;
     Transform* parent = nullptr;
     ShapeParams params;
+    // The component's fields as last read, before they are made safe; a flush compares
+    // these to see a changed setting without rebuilding anything.
+    Vector3 rawCenter{0.f};
+    Vector3 rawSize{0.f};
+    float rawRadius = 0.f;
+    float rawHeight = 0.f;
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btCollisionObject> object;
     bool inWorld = false;
@@ -91,7 +101,9 @@ struct ColliderRec {
     bool badPoseLogged = false;
 };
 
-struct BodyRec {
+struct BodyRec final : TransformObserver {
+    void TransformChanged(Transform& t, unsigned what) override;
+
     WorldImpl* world = nullptr;
     Rigidbody* comp = nullptr;
     Transform* transform = nullptr;
@@ -99,6 +111,9 @@ struct BodyRec {
     bool registered = false;
     bool objectDark = false;
     bool needsRebuild = true;
+    bool queued = false;  // in the world's list of bodies to sync
+    // In Bullet's world. A kinematic body without a solid collider touches nothing and is
+    // moved by nothing, so it stays out (a disabled ragdoll's parts) until it matters.
     bool inWorld = false;
     bool hasSolid = false;
     uint32_t generation = 0;  // bumps each time the body re-enters the world
@@ -106,13 +121,19 @@ struct BodyRec {
     std::unique_ptr<btRigidBody> body;
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btSphereShape> placeholder;
-    std::vector<ColliderRec*> colliders;  // attached, solid and trigger
+    // Attached, solid and trigger; room for a few is made with the record, not in a step.
+    std::vector<ColliderRec*> colliders = [] {
+        std::vector<ColliderRec*> v;
+        v.reserve(4);
+        return v;
+    }();
     int triggerCount = 0;
 
     // Settings as last applied to Bullet.
     bool kinematic = false;
     bool useGravity = true;
     float mass = -1.f;
+    float rawMass = -1.f;
     float drag = -1.f;
     float angularDrag = -1.f;
     int constraints = -1;
@@ -123,6 +144,7 @@ struct BodyRec {
     Vector3 stepVelocity{0.f};  // velocity entering the last step
     bool wasActive = false;
     bool moved = false;
+    bool kinematicMoving = false;  // written back with a velocity, so the next write zeroes it
     bool badPoseLogged = false;
     int depth = 0;
 };
@@ -209,6 +231,13 @@ public:
     void Deliver();
     void SyncTransforms();
 
+    // Marks a record for the next flush (a move, a request, a new binding).
+    void QueueCollider(ColliderRec& c);
+    void QueueBody(BodyRec& b);
+    // The body whose pose the write-back is putting into its transform: that change came
+    // from the simulation, so neither the body nor the colliders riding on it need a sync.
+    const BodyRec* writingBack() const { return writing_; }
+
     Vector3 gravity() const { return gravity_; }
     void SetGravity(const Vector3& g);
     void IgnoreLayerCollision(int a, int b, bool ignore);
@@ -219,6 +248,13 @@ public:
                       std::vector<Collider*>& results);
     int objectCount() const { return world_->getNumCollisionObjects(); }
     int pairCount() const { return static_cast<int>(pairs_.size()); }
+    int broadphasePairCount() const { return world_->getPairCache()->getNumOverlappingPairs(); }
+    int awakeObjectCount() const {
+        int n = 0;
+        for (int i = 0; i < world_->getNumCollisionObjects(); ++i)
+            n += world_->getCollisionObjectArray()[i]->isActive() ? 1 : 0;
+        return n;
+    }
 
     // What the broadphase filter and the queries need to know of a collision object.
     struct Desc {
@@ -240,9 +276,14 @@ private:
     void Flush(FlushMode mode, float dt);
     void Purge();
     void SyncColliders(FlushMode mode);
+    void SyncCollider(ColliderRec& c, FlushMode mode);
+    static bool SettingsChanged(const ColliderRec& c);
     void SyncBodies(FlushMode mode, float dt);
-    void SyncRidingTriggers();
+    void SyncBody(BodyRec& b, FlushMode mode, float dt);
+    static bool SettingsChanged(const BodyRec& b);
+    void SyncRidingTriggers(BodyRec& b);
     void SyncJoints();
+    bool NeedsWorld(const BodyRec& b) const;
     void Place(ColliderRec& c, BodyRec* body, bool trigger);
     void Unplace(ColliderRec& c);
     void Rebuild(BodyRec& b);
@@ -296,7 +337,15 @@ private:
     std::vector<PendingExit> pendingExits_;
     std::vector<PendingExit> exitsInFlight_;  // being delivered
     std::vector<ColliderRec*> zombies_;       // released during delivery, freed after it
+    std::vector<ColliderRec*> dirtyColliders_;
+    std::vector<BodyRec*> dirtyBodies_;
+    std::vector<BodyRec*> movedBodies_;  // teleported or rebuilt in this flush: their triggers follow
+    const BodyRec* writing_ = nullptr;
     std::vector<BodyRec*> writeOrder_;
+    std::vector<BodyRec*> writeSorted_;
+    std::vector<BodyRec*> sleepers_;
+    std::vector<BodyRec*>
+        movedOutside_;  // moved by MovePosition while out of the world  // fell asleep in the last step
     std::vector<ColliderRec*> solidsScratch_;
     std::vector<ContactPoint> scratch_;
     uint32_t step_ = 0;

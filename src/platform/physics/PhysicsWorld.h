@@ -55,8 +55,10 @@ public:
     void SyncTransforms();
 
     // Diagnostics for tests and the debug console.
-    int objectCount() const;       // collision objects in the simulation
-    int contactPairCount() const;  // collider pairs touching as of the last step
+    int objectCount() const;          // collision objects in the simulation
+    int contactPairCount() const;     // collider pairs touching as of the last step
+    int broadphasePairCount() const;  // pairs of overlapping bounds Bullet tests for contact
+    int awakeObjectCount() const;     // collision objects Bullet keeps awake (moved each step)
 
     physics_detail::WorldImpl& impl() { return *impl_; }
 

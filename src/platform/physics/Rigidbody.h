@@ -80,6 +80,8 @@ public:
 
 private:
     friend class physics_detail::WorldImpl;
+    // Tells the world this body has a request for the next step.
+    void Requested();
     physics_detail::BodyRec* rec_ = nullptr;
 
     Vector3 velocity_{0.f};

@@ -54,8 +54,9 @@ void WorldImpl::Teleport(BodyRec& b, const Vector3& p, const Quaternion& q) {
         b.body->updateInertiaTensor();
         b.body->activate(true);
     }
-    // Bounds of a body without solid colliders pair with nothing.
-    if (b.inWorld && b.hasSolid) world_->updateSingleAabb(b.body.get());
+    // The step refreshes the bounds of every awake body itself; only a sleeping one needs it
+    // now. Bounds of a body without solid colliders pair with nothing.
+    if (b.inWorld && b.hasSolid && !b.body->isActive()) world_->updateSingleAabb(b.body.get());
 }
 
 void WorldImpl::Rebuild(BodyRec& b) {
@@ -114,8 +115,10 @@ void WorldImpl::Rebuild(BodyRec& b) {
 
     Transform& t = rb.transform();
     Teleport(b, t.position(), t.rotation());
-    world_->addRigidBody(b.body.get());
-    b.inWorld = true;
+    if (NeedsWorld(b)) {
+        world_->addRigidBody(b.body.get());
+        b.inWorld = true;
+    }
     ApplySettings(b, true);  // gravity is reset by addRigidBody
     if (!b.kinematic) {
         if (wasDynamic && !switched) {
@@ -134,6 +137,7 @@ void WorldImpl::Rebuild(BodyRec& b) {
     } else {
         rb.velocity_ = rb.angularVelocity_ = Vector3(0.f);
     }
+    b.kinematicMoving = false;
     b.stepVelocity = FromBt(b.body->getLinearVelocity());
     ++b.generation;
     for (ColliderRec* c : b.colliders) c->changedStep = step_ + 1;
@@ -150,6 +154,7 @@ void WorldImpl::Rebuild(BodyRec& b) {
 void WorldImpl::ApplySettings(BodyRec& b, bool force) {
     Rigidbody& rb = *b.comp;
     btRigidBody& body = *b.body;
+    b.rawMass = rb.mass;
     float mass = std::max(std::isfinite(rb.mass) ? rb.mass : 1.f, 1e-7f);
     int constraints = static_cast<int>(rb.constraints);
     if (force || mass != b.mass) {
@@ -208,6 +213,8 @@ void WorldImpl::ApplyPending(BodyRec& b, float dt) {
             body.setWorldTransform(tr);
             b.moved = true;
         }
+        // A velocity set on it lasts until the step's write-back clears it.
+        if (rb.velocity_ != Vector3(0.f) || rb.angularVelocity_ != Vector3(0.f)) b.kinematicMoving = true;
     } else {
         if (rb.hasMovePosition_ || rb.hasMoveRotation_) {
             Vector3 p = rb.hasMovePosition_ ? rb.movePosition_ : FromBt(body.getWorldTransform().getOrigin());

@@ -170,7 +170,8 @@ void WorldImpl::GatherContacts() {
 
 bool WorldImpl::Awake(const ColliderRec& r) {
     // Kinematic bodies count as awake even when one without solids is left asleep.
-    return r.body && r.body->inWorld && (r.body->kinematic || r.body->body->isActive());
+    // One without solids may even be out of the world.
+    return r.body && (r.body->kinematic || (r.body->inWorld && r.body->body->isActive()));
 }
 
 bool WorldImpl::StillTouching(const PairState& p) const {

@@ -80,9 +80,11 @@ std::unique_ptr<btCollisionShape> MakeShape(const ShapeParams& p, const Collider
 void WorldImpl::Flush(FlushMode mode, float dt) {
     if (!delivering_ && !purgeList_.empty()) Purge();
     if (filterDirty_) RefilterAll();
+    movedBodies_.clear();
     SyncColliders(mode);
     SyncBodies(mode, dt);
-    SyncRidingTriggers();
+    for (BodyRec* b : movedBodies_) SyncRidingTriggers(*b);
+    movedBodies_.clear();
     SyncJoints();
     retiredShapes_.clear();
     structureDirty_ = false;
@@ -118,82 +120,171 @@ void WorldImpl::Purge() {
     purgeList_.clear();
 }
 
-void WorldImpl::SyncColliders(FlushMode mode) {
-    for (size_t i = 0; i < colliders_.size(); ++i) {
-        ColliderRec& c = *colliders_[i];
-        Collider& comp = *c.comp;
-        Transform& t = *c.transform;
-
-        bool rebind = c.bindDirty || !c.placed || t.parent() != c.parent;
-        if (!rebind && c.body && &t != c.body->transform && !t.IsChildOf(*c.body->transform)) rebind = true;
-        BodyRec* want = rebind ? FindBody(comp) : c.body;
-        bool trigger = comp.isTrigger;
-        ShapeParams params = ReadParams(comp, t);
-        bool shapeChanged = !c.shape || !(params == c.params);
-        int layer = comp.gameObject().layer;
-
-        if (want != c.body || trigger != c.trigger || shapeChanged || !c.placed) {
-            Unplace(c);
-            if (shapeChanged) {
-                if (c.shape) {
-                    c.shape->setUserPointer(nullptr);
-                    retiredShapes_.push_back(std::move(c.shape));
-                }
-                c.params = params;
-                c.shape = MakeShape(params, comp);
-                c.shape->setUserPointer(&c);
-            }
-            Place(c, want, trigger);
-        } else if (layer != c.layer) {
-            c.layer = layer;
-            if (c.inWorld) {
-                RemoveObject(c);
-                AddObject(c);
-            }
-        } else if (mode != FlushMode::Structure) {
-            if (!c.body) {
-                Vector3 p = t.TransformPoint(c.params.center);
-                Quaternion q = t.rotation();
-                if ((p != c.pos || q != c.rot) && AcceptPose(c, p, q)) {
-                    c.changedStep = step_ + 1;
-                    c.pos = p;
-                    c.rot = q;
-                    c.object->setWorldTransform(ToBt(p, q));
-                    world_->updateSingleAabb(c.object.get());
-                }
-            } else if (&t != c.body->transform) {
-                Vector3 oldPos = c.pos;
-                Quaternion oldRot = c.rot;
-                ComputeLocal(c, *c.body);
-                if ((oldPos != c.pos || oldRot != c.rot) && !c.trigger && !c.body->needsRebuild &&
-                    c.body->compound && c.childIndex >= 0) {
-                    c.changedStep = step_ + 1;
-                    c.body->compound->updateChildTransform(c.childIndex, ToBt(c.pos, c.rot), true);
-                    if (c.body->inWorld) world_->updateSingleAabb(c.body->body.get());
-                }
-            }
+bool WorldImpl::SettingsChanged(const ColliderRec& c) {
+    const Collider& comp = *c.comp;
+    if (comp.isTrigger != c.trigger || comp.gameObject().layer != c.layer || comp.center != c.rawCenter)
+        return true;
+    switch (c.params.type) {
+        case Collider::Shape::Box:
+            return static_cast<const BoxCollider&>(comp).size != c.rawSize;
+        case Collider::Shape::Sphere:
+            return static_cast<const SphereCollider&>(comp).radius != c.rawRadius;
+        case Collider::Shape::Capsule: {
+            auto& cap = static_cast<const CapsuleCollider&>(comp);
+            return cap.radius != c.rawRadius || cap.height != c.rawHeight ||
+                   cap.direction != c.params.direction;
         }
-        c.parent = t.parent();
-        c.bindDirty = false;
     }
+    return true;
 }
 
-void WorldImpl::SyncBodies(FlushMode mode, float dt) {
-    for (size_t i = 0; i < bodies_.size(); ++i) {
-        BodyRec& b = *bodies_[i];
-        Rigidbody& rb = *b.comp;
-        if (rb.isKinematic != b.kinematic || rb.gameObject().layer != b.layer) b.needsRebuild = true;
-        if (b.needsRebuild) {
-            Rebuild(b);
-        } else {
-            ApplySettings(b, false);
+// Colliders that moved, were (re)bound or changed a setting; the rest are as Bullet has them.
+void WorldImpl::SyncColliders(FlushMode mode) {
+    // Settings are plain fields game code may set at any time: a cheap look at each.
+    for (ColliderRec* c : colliders_)
+        if (!c->queued && SettingsChanged(*c)) QueueCollider(*c);
+    size_t kept = 0;
+    for (size_t i = 0; i < dirtyColliders_.size(); ++i) {
+        ColliderRec* c = dirtyColliders_[i];
+        if (!c->registered) {
+            c->queued = false;
+            continue;
         }
-        if (mode == FlushMode::Structure) continue;
-        Transform& t = *b.transform;
-        Vector3 p = t.position();
-        Quaternion q = t.rotation();
-        if (p != b.lastPos || q != b.lastRot) Teleport(b, p, q);
-        if (mode == FlushMode::Step) ApplyPending(b, dt);
+        SyncCollider(*c, mode);
+        // Between steps only the structure is brought up to date; the pose waits for the step.
+        if (mode == FlushMode::Structure)
+            dirtyColliders_[kept++] = c;
+        else
+            c->queued = false;
+    }
+    dirtyColliders_.resize(kept);
+}
+
+void WorldImpl::SyncCollider(ColliderRec& c, FlushMode mode) {
+    Collider& comp = *c.comp;
+    Transform& t = *c.transform;
+
+    bool rebind = c.bindDirty || !c.placed || t.parent() != c.parent;
+    if (!rebind && c.body && &t != c.body->transform && !t.IsChildOf(*c.body->transform)) rebind = true;
+    BodyRec* want = rebind ? FindBody(comp) : c.body;
+    bool trigger = comp.isTrigger;
+    ShapeParams params = ReadParams(comp, t);
+    c.rawCenter = comp.center;
+    switch (params.type) {
+        case Collider::Shape::Box:
+            c.rawSize = static_cast<const BoxCollider&>(comp).size;
+            break;
+        case Collider::Shape::Sphere:
+            c.rawRadius = static_cast<const SphereCollider&>(comp).radius;
+            break;
+        case Collider::Shape::Capsule:
+            c.rawRadius = static_cast<const CapsuleCollider&>(comp).radius;
+            c.rawHeight = static_cast<const CapsuleCollider&>(comp).height;
+            break;
+    }
+    bool shapeChanged = !c.shape || !(params == c.params);
+    int layer = comp.gameObject().layer;
+
+    if (want != c.body || trigger != c.trigger || shapeChanged || !c.placed) {
+        Unplace(c);
+        if (shapeChanged) {
+            if (c.shape) {
+                c.shape->setUserPointer(nullptr);
+                retiredShapes_.push_back(std::move(c.shape));
+            }
+            c.params = params;
+            c.shape = MakeShape(params, comp);
+            c.shape->setUserPointer(&c);
+        }
+        Place(c, want, trigger);
+    } else if (layer != c.layer) {
+        c.layer = layer;
+        if (c.inWorld) {
+            RemoveObject(c);
+            AddObject(c);
+        }
+    } else if (mode != FlushMode::Structure) {
+        if (!c.body) {
+            Vector3 p = t.TransformPoint(c.params.center);
+            Quaternion q = t.rotation();
+            if ((p != c.pos || q != c.rot) && AcceptPose(c, p, q)) {
+                c.changedStep = step_ + 1;
+                c.pos = p;
+                c.rot = q;
+                c.object->setWorldTransform(ToBt(p, q));
+                world_->updateSingleAabb(c.object.get());
+            }
+        } else if (&t != c.body->transform) {
+            Vector3 oldPos = c.pos;
+            Quaternion oldRot = c.rot;
+            ComputeLocal(c, *c.body);
+            if (oldPos != c.pos || oldRot != c.rot) {
+                c.changedStep = step_ + 1;
+                if (!c.trigger && !c.body->needsRebuild && c.body->compound && c.childIndex >= 0) {
+                    c.body->compound->updateChildTransform(c.childIndex, ToBt(c.pos, c.rot), true);
+                    if (c.body->inWorld) world_->updateSingleAabb(c.body->body.get());
+                } else if (c.trigger) {
+                    // A riding trigger follows its body at its new offset.
+                    movedBodies_.push_back(c.body);
+                }
+            }
+        }
+    }
+    c.parent = t.parent();
+    c.bindDirty = false;
+}
+
+bool WorldImpl::SettingsChanged(const BodyRec& b) {
+    const Rigidbody& rb = *b.comp;
+    return b.needsRebuild || rb.isKinematic != b.kinematic || rb.gameObject().layer != b.layer ||
+           rb.mass != b.rawMass || rb.drag != b.drag || rb.angularDrag != b.angularDrag ||
+           rb.useGravity != b.useGravity || static_cast<int>(rb.constraints) != b.constraints;
+}
+
+// Bodies that moved, were asked for something or changed a setting.
+void WorldImpl::SyncBodies(FlushMode mode, float dt) {
+    for (BodyRec* b : bodies_)
+        if (!b->queued && SettingsChanged(*b)) QueueBody(*b);
+    size_t kept = 0;
+    for (size_t i = 0; i < dirtyBodies_.size(); ++i) {
+        BodyRec* b = dirtyBodies_[i];
+        if (!b->registered) {
+            b->queued = false;
+            continue;
+        }
+        SyncBody(*b, mode, dt);
+        if (mode == FlushMode::Structure)
+            dirtyBodies_[kept++] = b;
+        else
+            b->queued = false;
+    }
+    dirtyBodies_.resize(kept);
+}
+
+void WorldImpl::SyncBody(BodyRec& b, FlushMode mode, float dt) {
+    Rigidbody& rb = *b.comp;
+    if (rb.isKinematic != b.kinematic || rb.gameObject().layer != b.layer) b.needsRebuild = true;
+    if (b.needsRebuild) {
+        Rebuild(b);
+        movedBodies_.push_back(&b);
+    } else {
+        ApplySettings(b, false);
+    }
+    if (mode == FlushMode::Structure) return;
+    Transform& t = *b.transform;
+    Vector3 p = t.position();
+    Quaternion q = t.rotation();
+    if (p != b.lastPos || q != b.lastRot) {
+        Teleport(b, p, q);
+        movedBodies_.push_back(&b);
+    }
+    if (mode == FlushMode::Step) {
+        ApplyPending(b, dt);
+        if (b.moved) {
+            movedBodies_.push_back(&b);
+            // Bullet steps only what is in its world; the write-back takes this one by hand.
+            if (!b.inWorld) movedOutside_.push_back(&b);
+        }
     }
 }
 

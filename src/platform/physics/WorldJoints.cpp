@@ -20,19 +20,49 @@ void WorldImpl::DropJointsOf(BodyRec& b) {
         if (j->a == &b || j->b == &b) RemoveJointConstraint(*j);
 }
 
+namespace {
+// Registered and made: a body a joint can hold, in the world or not.
+bool Built(const BodyRec* b) {
+    return b && b->registered && b->body && !b->needsRebuild;
+}
+}  // namespace
+
+bool WorldImpl::NeedsWorld(const BodyRec& b) const {
+    if (b.hasSolid || !b.kinematic) return true;
+    // A kinematic anchor of a joint that holds a simulated body (as the components say now:
+    // the other side may be switching in the same flush).
+    for (const JointRec* j : joints_) {
+        const Rigidbody* own = j->own.get();
+        const Rigidbody* other = j->comp->connectedBody.get();
+        const Rigidbody* partner = own == b.comp ? other : other == b.comp ? own : nullptr;
+        if (partner && partner->isActiveAndEnabled() && !partner->isKinematic) return true;
+    }
+    return false;
+}
+
 void WorldImpl::SyncJoints() {
     for (JointRec* j : joints_) {
         Joint& comp = *j->comp;
         if (!j->own) j->own = Ref<Rigidbody>(comp.GetComponent<Rigidbody>());
         Rigidbody* own = j->own.get();
-        BodyRec* a = own && own->rec_ && own->rec_->inWorld ? own->rec_ : nullptr;
+        BodyRec* a = own && Built(own->rec_) ? own->rec_ : nullptr;
         Rigidbody* other = comp.connectedBody.get();
-        BodyRec* b = other && other->rec_ && other->rec_->inWorld ? other->rec_ : nullptr;
-        bool valid = a && (!other || b) && a != b;
+        BodyRec* b = other && Built(other->rec_) ? other->rec_ : nullptr;
+        // Between two kinematic bodies (or a kinematic one and the world) a joint holds
+        // nothing, so it stays out of the solver until a side starts to simulate.
+        bool valid = a && (!other || b) && a != b && (!a->kinematic || (b && !b->kinematic));
         if (j->constraint &&
             (!valid || a != j->a || b != j->b || a->generation != j->genA || (b && b->generation != j->genB)))
             RemoveJointConstraint(*j);
         if (!valid || j->constraint) continue;
+        // A kinematic side without solids was left out of the world; it anchors now.
+        for (BodyRec* side : {a, b})
+            if (side && !side->inWorld) {
+                Teleport(*side, side->transform->position(), side->transform->rotation());
+                world_->addRigidBody(side->body.get());
+                side->inWorld = true;
+                ApplySettings(*side, true);
+            }
 
         // The joint holds the pose the bodies have now.
         const btTransform& wa = a->body->getWorldTransform();

@@ -2,6 +2,7 @@
 // enabled, freed on destroy, with the exits a destroyed collider owes its pairs.
 #include <vector>
 
+#include "platform/core/SmallBlocks.h"
 #include "platform/physics/PhysicsInternal.h"
 
 namespace physics_detail {
@@ -12,7 +13,10 @@ namespace {
 void MarkForRebind(const Transform& t) {
     for (auto& comp : t.gameObject().components())
         if (auto* c = dynamic_cast<Collider*>(comp.get()))
-            if (ColliderRec* rec = WorldImpl::RecordOf(*c)) rec->bindDirty = true;
+            if (ColliderRec* rec = WorldImpl::RecordOf(*c)) {
+                rec->bindDirty = true;
+                if (rec->registered) rec->world->QueueCollider(*rec);
+            }
     for (const Transform* child : t.children()) MarkForRebind(*child);
 }
 
@@ -28,6 +32,37 @@ void SwapRemove(std::vector<T*>& list, T* item) {
 
 }  // namespace
 
+void ColliderRec::TransformChanged(Transform&, unsigned what) {
+    if (!registered || queued) return;
+    // Put there by its own body's write-back: it rides along as it was.
+    if (body && world->writingBack() == body) return;
+    // On its body's own transform, only a new scale or parent changes anything.
+    if (body && transform == body->transform &&
+        !(what & (TransformObserver::kScaled | TransformObserver::kReparented)))
+        return;
+    world->QueueCollider(*this);
+}
+
+void BodyRec::TransformChanged(Transform&, unsigned) {
+    if (!registered || queued || world->writingBack() == this) return;
+    // Out of the world with nothing riding on it (a switched-off ragdoll's part), its pose
+    // matters only when it comes back, and coming back puts it where its transform is.
+    if (!inWorld && triggerCount == 0 && !needsRebuild) return;
+    world->QueueBody(*this);
+}
+
+void WorldImpl::QueueCollider(ColliderRec& c) {
+    if (c.queued) return;
+    c.queued = true;
+    dirtyColliders_.push_back(&c);
+}
+
+void WorldImpl::QueueBody(BodyRec& b) {
+    if (b.queued) return;
+    b.queued = true;
+    dirtyBodies_.push_back(&b);
+}
+
 void WorldImpl::ColliderEnabled(Collider& comp) {
     ColliderRec* c = comp.rec_;
     if (!c) {
@@ -37,6 +72,7 @@ void WorldImpl::ColliderEnabled(Collider& comp) {
         c->transform = &comp.transform();
         c->id = nextId_++;
         comp.rec_ = c;
+        c->transform->AddObserver(c);
     }
     if (c->registered) return;
     c->registered = true;
@@ -44,6 +80,7 @@ void WorldImpl::ColliderEnabled(Collider& comp) {
     c->bindDirty = true;
     c->listIndex = static_cast<int>(colliders_.size());
     colliders_.push_back(c);
+    QueueCollider(*c);
     structureDirty_ = true;
 }
 
@@ -69,9 +106,16 @@ void WorldImpl::ReleaseCollider(Collider& comp, bool tellOthers) {
     ColliderDisabled(comp);
     c->dying = true;
     std::erase(purgeList_, c);
+    c->transform->RemoveObserver(c);
+    if (c->queued) {
+        std::erase(dirtyColliders_, c);
+        c->queued = false;
+    }
 
-    // The other sides hear of the end now, while the collider still exists.
-    std::vector<PendingExit> exits;
+    // The other sides hear of the end now, while the collider still exists. A callback may
+    // destroy another collider in turn, so the list is a scratch one of this call's own.
+    small_blocks::Scratch<PendingExit> scratch;
+    std::vector<PendingExit>& exits = *scratch;
     for (auto& e : pendingExits_)
         if (e.a == c || e.b == c) exits.push_back(e);
     std::erase_if(pendingExits_, [c](const PendingExit& e) { return e.a == c || e.b == c; });
@@ -119,6 +163,7 @@ void WorldImpl::BodyEnabled(Rigidbody& comp) {
         b->comp = &comp;
         b->transform = &comp.transform();
         comp.rec_ = b;
+        b->transform->AddObserver(b);
     }
     if (b->registered) return;
     b->registered = true;
@@ -126,6 +171,7 @@ void WorldImpl::BodyEnabled(Rigidbody& comp) {
     b->needsRebuild = true;
     b->listIndex = static_cast<int>(bodies_.size());
     bodies_.push_back(b);
+    QueueBody(*b);
     // A body starts from rest; requests made while it was away are dropped.
     comp.velocity_ = comp.angularVelocity_ = Vector3(0.f);
     comp.velocitySet_ = comp.angularVelocitySet_ = false;
@@ -153,6 +199,7 @@ void WorldImpl::BodyDisabled(Rigidbody& comp) {
         c->placed = false;
         c->childIndex = -1;
         c->bindDirty = true;
+        if (c->registered) QueueCollider(*c);
     }
     b->triggerCount = 0;
     b->needsRebuild = true;
@@ -165,6 +212,14 @@ void WorldImpl::ReleaseBody(Rigidbody& comp) {
     BodyRec* b = comp.rec_;
     if (!b) return;
     BodyDisabled(comp);
+    b->transform->RemoveObserver(b);
+    if (b->queued) {
+        std::erase(dirtyBodies_, b);
+        b->queued = false;
+    }
+    std::erase(sleepers_, b);
+    std::erase(movedBodies_, b);
+    std::erase(movedOutside_, b);
     if (b->body) b->body->setUserPointer(nullptr);
     if (b->compound) retiredShapes_.push_back(std::move(b->compound));
     if (b->placeholder) retiredShapes_.push_back(std::move(b->placeholder));

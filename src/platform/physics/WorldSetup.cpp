@@ -55,12 +55,14 @@ WorldImpl::~WorldImpl() {
     // cut loose here so no component points into a dead world.
     for (JointRec* j : joints_) RemoveJointConstraint(*j);
     for (ColliderRec* c : colliders_) {
+        c->transform->RemoveObserver(c);
         if (c->inWorld) world_->removeCollisionObject(c->object.get());
         c->inWorld = false;
         if (c->comp) c->comp->rec_ = nullptr;
         delete c;
     }
     for (BodyRec* b : bodies_) {
+        b->transform->RemoveObserver(b);
         if (b->inWorld) world_->removeRigidBody(b->body.get());
         if (b->comp) b->comp->rec_ = nullptr;
         delete b;

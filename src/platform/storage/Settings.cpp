@@ -275,6 +275,13 @@ bool Settings::Impl::CheckSchema(Failure& failure, bool create) {
 
     if (version == 0 && objects == 0) {
         if (!create) return true;
+        // A new file holds nothing a crash could lose: it takes its write-ahead log and its table
+        // without waiting for the disk (a file left half made is refused and set aside at the next
+        // start, like any broken one). Init then turns the usual syncing on before any setting is
+        // written.
+        if (!inMemory && !(Exec(db, "PRAGMA synchronous=OFF", failure) && UseWal(failure) &&
+                           Exec(db, "PRAGMA synchronous=OFF", failure)))
+            return false;
         bool created =
             Exec(db, "BEGIN", failure) && Exec(db, CreateTableSql, failure) &&
             Exec(db, ("PRAGMA user_version = " + std::to_string(SchemaVersion)).c_str(), failure) &&

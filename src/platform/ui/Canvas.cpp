@@ -89,12 +89,19 @@ void Canvas::ApplyScreen() {
 }
 
 void Canvas::Awake() {
-    RectTransform::Of(gameObject());
+    RectTransform::Of(gameObject())->canvas_ = this;
 }
 
 void Canvas::OnEnable() {
     if (UISystem* ui = UISystem::Get()) ui->Register(this);
     ApplyScreen();
+    // Its tree is laid out at the next layout, as a canvas that was off may have missed some.
+    rectTransform().QueueLayout();
+}
+
+void Canvas::OnDestroy() {
+    if (RectTransform* rt = RectTransform::ElementOf(gameObject()); rt && rt->canvas_ == this)
+        rt->canvas_ = nullptr;
 }
 
 void Canvas::OnDisable() {
@@ -145,20 +152,51 @@ UISystem* UISystem::Get() {
 
 void UISystem::Register(Canvas* c) {
     if (std::find(canvases_.begin(), canvases_.end(), c) == canvases_.end()) canvases_.push_back(c);
+    rootsDirty_ = true;
 }
 
 void UISystem::Unregister(Canvas* c) {
     std::erase(canvases_, c);
+    rootsDirty_ = true;
+}
+
+void UISystem::FindRoots() {
+    rootsDirty_ = false;
+    roots_.clear();
+    for (Canvas* c : canvases_)
+        if (c->isRootCanvas()) roots_.push_back(c);
+}
+
+Canvas* UISystem::LiveRootOf(RectTransform& rt) const {
+    Canvas* root = nullptr;
+    for (Transform* t = &rt.transform(); t; t = t->parent()) {
+        GameObject& obj = t->gameObject();
+        RectTransform* element = RectTransform::ElementOf(obj);
+        // An element knows the canvas beside it; only an object without one is searched.
+        Canvas* c = element ? element->canvas_ : obj.GetComponent<Canvas>();
+        if (c) root = c;
+    }
+    if (!root || std::find(roots_.begin(), roots_.end(), root) == roots_.end()) return nullptr;
+    return root;
 }
 
 void UISystem::Layout() {
-    // Index loop: laying out runs no game code, but stay safe if a canvas is added meanwhile.
-    for (size_t i = 0; i < canvases_.size(); ++i) {
-        Canvas* c = canvases_[i];
-        if (!c->isRootCanvas()) continue;  // laid out with its root
-        c->ApplyScreen();
-        c->rectTransform().LayoutSubtree();
+    if (rootsDirty_) FindRoots();
+    // Screen canvases take the screen; a new size lays their trees out at once.
+    for (size_t i = 0; i < roots_.size(); ++i)
+        if (roots_[i]->renderMode == RenderMode::ScreenSpaceOverlay) roots_[i]->ApplyScreen();
+    if (dirty_.empty()) return;
+    if (rootsDirty_) FindRoots();
+    // Only what changed: a parent's rectangle is worked out from the chain above it, so an
+    // element laid out alone lands where a layout of its whole canvas would put it. Index
+    // loop: laying out runs no game code, but an element may still be queued meanwhile.
+    for (size_t i = 0; i < dirty_.size(); ++i) {
+        RectTransform* rt = dirty_[i];
+        rt->layoutQueued_ = false;
+        // Elements outside every live canvas wait for one, as they always have.
+        if (LiveRootOf(*rt)) rt->LayoutSubtree();
     }
+    dirty_.clear();
 }
 
 const std::vector<Canvas*>& UISystem::SortedCanvases() {

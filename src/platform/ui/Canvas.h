@@ -58,6 +58,7 @@ public:
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
+    void OnDestroy() override;
 
 private:
     mutable bool warned_ = false;
@@ -104,9 +105,17 @@ public:
     void Unregister(Canvas* c);
 
 private:
+    friend class RectTransform;
     void Walk(Transform& t, Canvas* batch, CanvasGroupState state, bool batchRoot);
+    void FindRoots();
+    // The root canvas above an element, if it is registered (enabled and live).
+    Canvas* LiveRootOf(RectTransform& rt) const;
 
     std::vector<Canvas*> canvases_;
+    std::vector<Canvas*> roots_;  // registered root canvases, as of the last FindRoots
+    bool rootsDirty_ = true;
+    // Elements changed since the last layout (moved from outside, new, re-parented, woken).
+    std::vector<RectTransform*> dirty_;
     std::vector<Canvas*> sorted_;
     std::vector<UIDrawItem> drawList_;
 };

@@ -1,5 +1,6 @@
 #include "platform/ui/RectTransform.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -15,9 +16,69 @@ Vector2 XY(const Vector3& v) {
 }
 }  // namespace
 
+RectTransform* RectTransform::ElementOf(GameObject& obj) {
+    if (Component* c = obj.layoutElement()) return static_cast<RectTransform*>(c);
+    return obj.GetComponent<RectTransform>();
+}
+
 RectTransform* RectTransform::Of(GameObject& obj) {
-    if (auto* rt = obj.GetComponent<RectTransform>()) return rt;
+    if (auto* rt = ElementOf(obj)) return rt;
     return obj.AddComponent<RectTransform>();
+}
+
+void RectTransform::ForgetParentOfChildren(Transform& t) {
+    for (Transform* child : t.children())
+        if (RectTransform* rt = child->gameObject().GetComponent<RectTransform>()) rt->parentKnown_ = false;
+}
+
+void RectTransform::Awake() {
+    GameObject& obj = gameObject();
+    if (!obj.layoutElement()) obj.SetLayoutElement(this);
+    if (!canvas_) canvas_ = obj.GetComponent<Canvas>();
+    ui_ = UISystem::Get();
+    transform().AddObserver(this);
+    parentKnown_ = false;
+    ForgetParentOfChildren(transform());
+    if (ui_) ui_->rootsDirty_ = true;
+}
+
+void RectTransform::OnEnable() {
+    // Back in an active tree (or new): laid out at the next layout.
+    QueueLayout();
+}
+
+void RectTransform::OnDestroy() {
+    GameObject& obj = gameObject();
+    if (obj.layoutElement() == this) obj.SetLayoutElement(nullptr);
+    transform().RemoveObserver(this);
+    if (ui_) {
+        if (layoutQueued_) std::erase(ui_->dirty_, this);
+        ui_->rootsDirty_ = true;
+    }
+    layoutQueued_ = false;
+    ui_ = nullptr;
+    ForgetParentOfChildren(transform());
+}
+
+void RectTransform::TransformChanged(Transform&, unsigned what) {
+    const bool own = (what & TransformObserver::kOwn) != 0;
+    if (own && (what & TransformObserver::kReparented)) parentKnown_ = false;
+    if (what & TransformObserver::kReparented) {
+        // A canvas below may have become a root, or stopped being one.
+        if (ui_) ui_->rootsDirty_ = true;
+        if (own) QueueLayout();
+        return;
+    }
+    // A position written into the Transform from outside is taken over at the next layout;
+    // with no rectangle above it (a world-space canvas carried about) there is nothing to lay
+    // out: its anchored position is its local one, read when asked.
+    if (own && (what & TransformObserver::kPlaced) && !pushing_ && parentRectTransform()) QueueLayout();
+}
+
+void RectTransform::QueueLayout() {
+    if (layoutQueued_ || !ui_) return;
+    layoutQueued_ = true;
+    ui_->dirty_.push_back(this);
 }
 
 bool RectTransform::CheckFinite(const char* field, Vector2 v) const {
@@ -29,8 +90,15 @@ bool RectTransform::CheckFinite(const char* field, Vector2 v) const {
 }
 
 RectTransform* RectTransform::parentRectTransform() const {
+    // Cached only while watching the Transform, which says when the parent changes.
+    if (ui_ && parentKnown_) return parentRect_;
     Transform* p = transform().parent();
-    return p ? p->gameObject().GetComponent<RectTransform>() : nullptr;
+    RectTransform* found = p ? ElementOf(p->gameObject()) : nullptr;
+    if (ui_) {
+        parentRect_ = found;
+        parentKnown_ = true;
+    }
+    return found;
 }
 
 Rect RectTransform::ParentRect() const {
@@ -92,7 +160,11 @@ void RectTransform::Push(const Rect& pr) {
     Transform& t = transform();
     const Vector2 target = ReferencePoint(pr) + anchoredPosition_;
     const Vector3 local = t.localPosition();
-    if (local.x != target.x || local.y != target.y) t.SetLocalPosition({target.x, target.y, local.z});
+    if (local.x != target.x || local.y != target.y) {
+        pushing_ = true;
+        t.SetLocalPosition({target.x, target.y, local.z});
+        pushing_ = false;
+    }
     pushed_ = target;
     usedParentRect_ = pr;
     usedParent_ = t.parent();
@@ -105,7 +177,7 @@ void RectTransform::LayoutChildren() {
 
 void RectTransform::LayoutChildrenIn(const Rect& own) {
     for (Transform* child : transform().children())
-        if (auto* rt = child->gameObject().GetComponent<RectTransform>()) rt->LayoutIn(own);
+        if (auto* rt = ElementOf(child->gameObject())) rt->LayoutIn(own);
 }
 
 // The parent's rectangle is handed down, so a whole tree is laid out without walking
@@ -123,7 +195,7 @@ void RectTransform::LayoutSubtree() {
 
 void RectTransform::LayoutChain() {
     if (RectTransform* p = parentRectTransform()) p->LayoutChain();
-    if (Canvas* c = GetComponent<Canvas>()) c->ApplyScreen();
+    if (Canvas* c = canvas_ ? canvas_ : GetComponent<Canvas>()) c->ApplyScreen();
     Absorb();
     Push();
 }

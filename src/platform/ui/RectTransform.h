@@ -18,8 +18,9 @@
 #include "platform/ui/Rect.h"
 
 class Canvas;
+class UISystem;
 
-class RectTransform : public Component, public IAnchoredPositionTarget {
+class RectTransform : public Component, public IAnchoredPositionTarget, public TransformObserver {
 public:
     enum class Axis { Horizontal = 0, Vertical = 1 };
 
@@ -77,6 +78,14 @@ public:
 
     // Lays out this element and every element below it.
     void LayoutSubtree();
+
+    // Awake, it watches its Transform: a position written there, a new parent or a new
+    // element puts it on the interface's list to lay out, so a frame where nothing moved
+    // lays out nothing.
+    void Awake() override;
+    void OnEnable() override;
+    void OnDestroy() override;
+    void TransformChanged(Transform& t, unsigned what) override;
     // Lays out the chain from the topmost RectTransform down to this one (a root
     // canvas first takes the screen), so world positions read afterwards are current.
     void LayoutChain();
@@ -92,6 +101,19 @@ private:
     void LayoutChildrenIn(const Rect& own);
     void LayoutIn(const Rect& parentRect);
     void AfterRectChange();
+    void QueueLayout();
+    static RectTransform* ElementOf(GameObject& obj);
+    // Children that cached their parent's rectangle look it up again.
+    static void ForgetParentOfChildren(Transform& t);
+
+    friend class UISystem;
+    friend class Canvas;
+    UISystem* ui_ = nullptr;    // set while it watches its Transform
+    Canvas* canvas_ = nullptr;  // the canvas on the same object, if any
+    bool layoutQueued_ = false;
+    bool pushing_ = false;  // the change to the Transform is its own layout
+    mutable bool parentKnown_ = false;
+    mutable RectTransform* parentRect_ = nullptr;
 
     Vector2 anchorMin_{0.5f, 0.5f};
     Vector2 anchorMax_{0.5f, 0.5f};

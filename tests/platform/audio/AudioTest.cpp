@@ -326,4 +326,40 @@ TEST(SynthTest, NoiseRepeatsForItsSeedAndMixingGrowsTheBuffer) {
     EXPECT_TRUE(Synth::Tone(440.f, -1.f).empty());
 }
 
+// A lazy clip: its length is known at once and plays on the silent device without its
+// samples being made; the first read of the samples makes them, once.
+TEST_F(AudioTest, LazyClipPlaysHeadlessWithoutBeingMadeAndIsMadeOnceWhenRead) {
+    int made = 0;
+    AudioClipPtr clip = AudioClip::Lazy("later", Synth::SampleCount(0.5f), [&made] {
+        ++made;
+        return Synth::Tone(440.f, 0.5f);
+    });
+    EXPECT_FALSE(clip->made());
+    EXPECT_NEAR(clip->length(), 0.5f, 1e-4f);
+    AudioSource* s = MakeSource("speaker");
+    s->clip = clip;
+    s->Play();
+    engine.RunFor(0.45);
+    EXPECT_TRUE(s->isPlaying());
+    engine.RunFor(0.1);
+    EXPECT_FALSE(s->isPlaying()) << "it ends by its announced length";
+    EXPECT_EQ(made, 0) << "nothing needed its samples";
+
+    EXPECT_EQ(clip->data().size(), static_cast<size_t>(Synth::SampleCount(0.5f)));
+    EXPECT_TRUE(clip->made());
+    EXPECT_EQ(clip->data(), AudioClip::Create("now", Synth::Tone(440.f, 0.5f))->data());
+    EXPECT_EQ(made, 1);
+}
+
+TEST(AudioClipTest, LazyClipThatMakesAnotherLengthSaysSoAndKeepsWhatItMade) {
+    Engine engine;
+    LogCapture logs;
+    AudioClipPtr clip = AudioClip::Lazy("short", 1000, [] { return std::vector<float>(10, 2.f); });
+    EXPECT_EQ(clip->samples(), 1000);
+    ASSERT_EQ(clip->data().size(), 10u);
+    EXPECT_EQ(clip->samples(), 10);
+    EXPECT_EQ(clip->data()[0], 1.f) << "made samples are clipped like any others";
+    EXPECT_TRUE(logs.Contains(LogLevel::Warning, "\"short\": made 10 samples where 1000 were announced"));
+}
+
 }  // namespace

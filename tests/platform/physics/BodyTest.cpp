@@ -229,7 +229,8 @@ TEST_P(RagdollTest, BonesUnderOneRootFallAndLandEachOnItsOwn) {
     float headToSpine = VecMath::Distance(head->transform().position(), spine->transform().position());
 
     engine.RunFor(2.5);
-    EXPECT_EQ(world().objectCount(), 1 + 5 + (c.kinematicRoot ? 2 : 0));
+    // A kinematic root with nothing solid stays out of the world; its trigger is an object of its own.
+    EXPECT_EQ(world().objectCount(), 1 + 5 + (c.kinematicRoot ? 1 : 0));
     for (GameObject* b : bones) {
         float y = b->transform().position().y;
         EXPECT_LT(y, 0.5f) << b->name;
@@ -409,6 +410,53 @@ TEST_F(PhysicsTest, OverlapSphereListsEachTouchedColliderOnce) {
     floor->layer = 8;
     found = Physics::OverlapSphere({0.f, 1.f, 0.f}, 1.2f, ~(1 << 8));
     EXPECT_EQ(found.size(), 2u);
+}
+
+// A ragdoll switched off (kinematic parts, colliders off) is no work for the simulation:
+// its parts and their joint stay out of Bullet's world. Switched on, they are back in the
+// same step, fall together and stay jointed; switched off again, they leave again.
+TEST_F(PhysicsTest, SwitchedOffRagdollLeavesTheWorldAndComesBackInOneStep) {
+    MakeFloor();
+    GameObject* hips = MakeBox("Hips", {0.f, 3.f, 0.f}, {0.8f, 1.f, 0.5f});
+    auto* hipsBody = hips->AddComponent<Rigidbody>();
+    GameObject* head = MakeBall("Head", {0.f, 3.8f, 0.f}, 0.3f, &hips->transform());
+    auto* headBody = head->GetComponent<Rigidbody>();
+    auto* neck = head->AddComponent<CharacterJoint>();
+    neck->connectedBody = hipsBody;
+    neck->anchor = Vector3(0.f, -0.3f, 0.f);
+    std::vector<Collider*> parts{hips->GetComponent<Collider>(), head->GetComponent<Collider>()};
+    auto switchRagdoll = [&](bool on) {
+        hipsBody->isKinematic = headBody->isKinematic = !on;
+        for (Collider* c : parts) c->SetEnabled(on);
+    };
+    switchRagdoll(false);
+    Steps(5);
+    EXPECT_EQ(world().objectCount(), 1) << "only the floor";
+    // Carried about while off, as an animated model carries its bones.
+    hips->transform().SetPosition({2.f, 3.f, 0.f});
+    Steps(2);
+    EXPECT_EQ(hips->transform().position(), Vector3(2.f, 3.f, 0.f));
+
+    switchRagdoll(true);
+    Steps(1);
+    EXPECT_EQ(world().objectCount(), 3) << "both parts in the step that switched them on";
+    EXPECT_LT(hips->transform().position().y, 3.f) << "falling from that step on";
+    // The neck: where the joint holds the head, seen from the hips.
+    auto neckOnHips = [&] {
+        return hips->transform().InverseTransformPoint(head->transform().TransformPoint(neck->anchor));
+    };
+    const Vector3 neckAt = neckOnHips();
+    engine.RunFor(2.0);
+    EXPECT_LT(hips->transform().position().y, 1.f);
+    EXPECT_GT(hips->transform().position().y, 0.2f);
+    EXPECT_LT(VecMath::Distance(neckOnHips(), neckAt), 0.05f) << "the joint holds the head on";
+
+    switchRagdoll(false);
+    Steps(1);
+    EXPECT_EQ(world().objectCount(), 1);
+    const Vector3 restingAt = hips->transform().position();
+    Steps(10);
+    EXPECT_EQ(hips->transform().position(), restingAt) << "kinematic again: nothing moves it";
 }
 
 }  // namespace

@@ -1,0 +1,147 @@
+// The world pose a transform caches: every change of an ancestor (a move, a turn, a new
+// scale, a new parent) reaches the whole subtree, and observers hear what happened.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/core/Core.h"
+
+namespace {
+
+void ExpectNear(const Vector3& a, const Vector3& b) {
+    EXPECT_NEAR(a.x, b.x, 1e-4f);
+    EXPECT_NEAR(a.y, b.y, 1e-4f);
+    EXPECT_NEAR(a.z, b.z, 1e-4f);
+}
+
+// Three levels, each read once so every pose is cached before the change under test.
+struct Chain {
+    GameObject* root = GameObject::Create("Root");
+    GameObject* mid = GameObject::Create("Mid", &root->transform());
+    GameObject* leaf = GameObject::Create("Leaf", &mid->transform());
+    Chain() {
+        mid->transform().SetLocalPosition({1.f, 0.f, 0.f});
+        leaf->transform().SetLocalPosition({0.f, 2.f, 0.f});
+        (void)leaf->transform().position();
+    }
+};
+
+struct CacheCase {
+    const char* name;
+    void (*change)(Chain&);
+    Vector3 leafPosition;
+};
+
+const CacheCase kCacheCases[] = {
+    {"RootMoves",
+     [](Chain& c) {
+         c.root->transform().SetPosition({10.f, 0.f, 0.f});
+     },
+     {11.f, 2.f, 0.f}},
+    {"RootTurns",
+     [](Chain& c) {
+         c.root->transform().SetRotation(QuatMath::Euler({0.f, 0.f, 90.f}));
+     },
+     {-2.f, 1.f, 0.f}},
+    {"RootScales",
+     [](Chain& c) {
+         c.root->transform().SetLocalScale({2.f, 2.f, 2.f});
+     },
+     {2.f, 4.f, 0.f}},
+    {"MidMoves",
+     [](Chain& c) {
+         c.mid->transform().SetLocalPosition({0.f, 0.f, 5.f});
+     },
+     {0.f, 2.f, 5.f}},
+    {"MidTakenOutKeepingItsPlace",
+     [](Chain& c) {
+         c.root->transform().SetPosition({0.f, 3.f, 0.f});
+         c.mid->transform().SetParent(nullptr, true);
+         c.root->transform().SetPosition({50.f, 0.f, 0.f});  // no longer its parent
+     },
+     {1.f, 5.f, 0.f}},
+    {"MidPutUnderAnotherParent",
+     [](Chain& c) {
+         GameObject* other = GameObject::Create("Other");
+         other->transform().SetPosition({0.f, 0.f, -4.f});
+         (void)other->transform().position();
+         c.mid->transform().SetParent(&other->transform(), false);
+     },
+     {1.f, 2.f, -4.f}},
+    {"PositionAndRotationAtOnce",
+     [](Chain& c) {
+         c.mid->transform().SetPositionAndRotation({0.f, 1.f, 0.f}, QuatMath::Euler({0.f, 0.f, -90.f}));
+     },
+     {2.f, 1.f, 0.f}},
+};
+
+class TransformCacheTest : public ::testing::TestWithParam<CacheCase> {
+protected:
+    Engine engine;
+};
+
+TEST_P(TransformCacheTest, LeafSeesEveryChangeAbove) {
+    Chain chain;
+    GetParam().change(chain);
+    ExpectNear(chain.leaf->transform().position(), GetParam().leafPosition);
+    // Reading again from the cache gives the same pose, and matches composing the chain by hand.
+    const Transform& leaf = chain.leaf->transform();
+    const Transform& mid = *leaf.parent();
+    ExpectNear(leaf.position(), mid.TransformPoint(leaf.localPosition()));
+    const Quaternion composed = mid.rotation() * leaf.localRotation();
+    EXPECT_NEAR(glm::dot(leaf.rotation(), composed), 1.f, 1e-5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, TransformCacheTest, ::testing::ValuesIn(kCacheCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class Recorder : public TransformObserver {
+public:
+    void TransformChanged(Transform&, unsigned what) override { seen.push_back(what); }
+    std::vector<unsigned> seen;
+};
+
+TEST(TransformObserverTest, HearsOwnChangesAndAncestorsApart) {
+    Engine engine;
+    Chain chain;
+    Recorder onMid, onLeaf;
+    chain.mid->transform().AddObserver(&onMid);
+    chain.leaf->transform().AddObserver(&onLeaf);
+
+    chain.root->transform().SetPosition({1.f, 1.f, 1.f});
+    ASSERT_EQ(onMid.seen.size(), 1u);
+    EXPECT_EQ(onMid.seen[0], TransformObserver::kMoved) << "an ancestor moved it";
+    chain.mid->transform().SetLocalScale({3.f, 3.f, 3.f});
+    ASSERT_EQ(onMid.seen.size(), 2u);
+    EXPECT_EQ(onMid.seen[1],
+              TransformObserver::kMoved | TransformObserver::kScaled | TransformObserver::kOwn);
+    EXPECT_EQ(onLeaf.seen.back(), TransformObserver::kMoved | TransformObserver::kScaled);
+    chain.mid->transform().SetParent(nullptr);
+    EXPECT_TRUE(onMid.seen.back() & TransformObserver::kReparented);
+    EXPECT_TRUE(onMid.seen.back() & TransformObserver::kOwn);
+    EXPECT_TRUE(onLeaf.seen.back() & TransformObserver::kReparented);
+    EXPECT_FALSE(onLeaf.seen.back() & TransformObserver::kOwn);
+
+    // Removed, it hears nothing more; the other keeps hearing.
+    chain.mid->transform().RemoveObserver(&onMid);
+    (void)chain.leaf->transform().position();
+    const size_t heard = onMid.seen.size();
+    chain.mid->transform().SetLocalPosition({0.f, 0.f, 0.f});
+    EXPECT_EQ(onMid.seen.size(), heard);
+    EXPECT_EQ(onLeaf.seen.back(), TransformObserver::kMoved);
+
+    // Moved again before anyone read its pose, it has heard already; once read, it hears again.
+    const size_t leafHeard = onLeaf.seen.size();
+    chain.mid->transform().SetLocalPosition({1.f, 0.f, 0.f});
+    EXPECT_EQ(onLeaf.seen.size(), leafHeard);
+    EXPECT_TRUE(chain.leaf->transform().hasChanged);
+    ExpectNear(chain.leaf->transform().position(), {1.f, 3.f * 2.f, 0.f});
+    chain.mid->transform().SetLocalPosition({2.f, 0.f, 0.f});
+    EXPECT_EQ(onLeaf.seen.size(), leafHeard + 1);
+    // A new scale always reaches it, read or not.
+    chain.mid->transform().SetLocalScale({1.f, 1.f, 1.f});
+    EXPECT_EQ(onLeaf.seen.back(), TransformObserver::kMoved | TransformObserver::kScaled);
+    chain.leaf->transform().RemoveObserver(&onLeaf);
+}
+
+}  // namespace
