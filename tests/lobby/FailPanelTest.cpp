@@ -65,13 +65,14 @@ TEST_F(FailPanelTest, LobbyShowsTheExitInterstitialOnlyWhereTheLevelAllowsIt) {
 TEST_F(FailPanelTest, RestartLoadsTheLevelAgain) {
     Load();
     Lose();
-    RoomControll* lost = room;
+    Ref<RoomControll> lost = room;
     ASSERT_TRUE(Tap(*room->gameOverUI, DebriefScreens::RestartButton));
     EXPECT_EQ(catalogue->Count("OnLevelRestarted"), 1);
     engine->StepFrames(2);
     EXPECT_EQ(SceneManager::activeSceneName(), "Room");
     ASSERT_TRUE(GameData::ins->roomControll);
-    EXPECT_NE(GameData::ins->roomControll.get(), lost) << "a new room";
+    // The old room is gone (a new one may well live at the same address).
+    EXPECT_FALSE(lost) << "a new room";
     EXPECT_FALSE(GameData::ins->roomControll->isGameOver);
 }
 
@@ -98,14 +99,15 @@ TEST_F(LevelMenuTest, MenuPausesTheLevelAndResumes) {
 TEST_F(LevelMenuTest, MenuRestartShowsItsInterstitialAndReloads) {
     Load();
     OpenMenu();
-    RoomControll* before = room;
+    Ref<RoomControll> before = room;
     ASSERT_TRUE(Tap(*menu, DebriefScreens::MenuRestartButton));
     EXPECT_NE(std::find(ads->calls.begin(), ads->calls.end(), "ShowInterstitialAd(GUIRestart)"),
               ads->calls.end());
     EXPECT_EQ(catalogue->Count("OnLevelGUIRestart"), 1);
     EXPECT_EQ(Time::timeScale(), 1.f) << "the new level does not start frozen";
     engine->StepFrames(2);
-    EXPECT_NE(GameData::ins->roomControll.get(), before);
+    EXPECT_FALSE(before) << "the level was loaded again";
+    EXPECT_TRUE(GameData::ins->roomControll);
     EXPECT_EQ(SceneManager::activeSceneName(), "Room");
 }
 
