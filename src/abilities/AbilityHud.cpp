@@ -83,6 +83,25 @@ Image* Picture(RectTransform& rt, const SpriteRef& sprite, const Color& color, b
     return image;
 }
 
+// An ability's icon is painted the first time its control is shown: most levels show few of
+// them, and a level's load should not wait for pictures nobody sees.
+class IconOnShow : public Component {
+public:
+    Ref<Image> image;
+    Ability::Special kind = Ability::Special::None;
+    void OnEnable() override {
+        if (image && !image->sprite) image->sprite = AbilityIcons::Icon(kind);
+    }
+};
+
+Image* IconPicture(RectTransform& rt, Ability::Special kind) {
+    Image* image = Picture(rt, nullptr, Color::White());
+    auto* lazy = rt.gameObject().AddComponent<IconOnShow>();
+    lazy->image = image;
+    lazy->kind = kind;
+    return image;
+}
+
 Text* Label(RectTransform& rt, const std::string& text, int fontSize) {
     auto* label = rt.gameObject().AddComponent<Text>();
     label->text = text;
@@ -111,7 +130,7 @@ CoolDown* MakeAbilityButton(Transform& parent, const char* name, const char* cap
     RectTransform* face = Element("Face", obj.transform(), Vector2(ButtonSize * 0.88f));
     Picture(*face, Disc(), AbilityIcons::Tint(kind));
     RectTransform* icon = Element("Icon", obj.transform(), Vector2(ButtonSize * 0.6f));
-    Picture(*icon, AbilityIcons::Icon(kind), Color::White());
+    IconPicture(*icon, kind);
 
     RectTransform* shade = Element("CoolDown", obj.transform(), Vector2(ButtonSize * 0.88f));
     Image* fill = Picture(*shade, Disc(), Color(0.05f, 0.04f, 0.1f, 0.62f));
@@ -149,7 +168,7 @@ GameObject* MakeBadge(Transform& row, Ability::Special kind, const char* name) {
     RectTransform* face = Element("Face", badge->transform(), Vector2(BadgeSize * 0.84f));
     Picture(*face, Disc(), AbilityIcons::Tint(kind));
     RectTransform* icon = Element("Icon", badge->transform(), Vector2(BadgeSize * 0.66f));
-    Picture(*icon, AbilityIcons::Icon(kind), Color::White());
+    IconPicture(*icon, kind);
     return &badge->gameObject();
 }
 

@@ -430,8 +430,6 @@ AbilityManager* Build(Transform& screen, const AbilityPopupDef& def, FloatingJoy
     manager->abilitiesRound = def.abilitiesRound;
     manager->abilitiesSpecial = def.abilitiesSpecial;
     manager->icoAbilities = def.catalogue;
-    for (IcoAbility& entry : manager->icoAbilities)
-        if (!entry.ico) entry.ico = AbilityArt::Icon(entry.special);
     manager->infoPlayerHPUI = healthBar;
     Ref<AbilityManager> owner(manager);
 
@@ -447,6 +445,11 @@ AbilityManager* Build(Transform& screen, const AbilityPopupDef& def, FloatingJoy
     GameObject* help = MakeHelp(root);
     help->SetActive(GameData::ins->countCloseLevels == 0);
     manager->helpUI = help;
+    // The first level has no draw: none of the popup's pictures is painted for it, which
+    // keeps the first start quick.
+    if (GameData::ins->countCloseLevels == 0) return manager;
+    for (IcoAbility& entry : manager->icoAbilities)
+        if (!entry.ico) entry.ico = AbilityArt::Icon(entry.special);
 
     // The popup: a dim that takes every tap, the panel, the offers.
     RectTransform* popup = Stretched("AbilityPopup", root);

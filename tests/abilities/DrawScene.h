@@ -118,7 +118,8 @@ protected:
         auto* button = control->GetComponent<Button>();
         return button && button->Press();
     }
-    bool PopupShown() const { return manager->abilityUI->activeSelf(); }
+    // The first level builds no popup at all.
+    bool PopupShown() const { return manager->abilityUI && manager->abilityUI->activeSelf(); }
 
     GameData* game = nullptr;
     RecordingCatalogue* catalogue = nullptr;

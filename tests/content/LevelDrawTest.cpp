@@ -49,7 +49,8 @@ TEST_F(LevelDrawTest, TheFirstLevelStartsAtOnceWithItsOverlay) {
     AbilityManager* draw = Open(0, &config);
     ASSERT_NE(draw, nullptr);
     EXPECT_TRUE(draw->isActive) << "the scene lets the first level start";
-    EXPECT_FALSE(draw->abilityUI->activeSelf());
+    EXPECT_FALSE(draw->abilityUI) << "no popup is built (or painted) for the first level";
+    EXPECT_TRUE(draw->abilityButtons.empty());
     EXPECT_TRUE(draw->helpUI->activeSelf());
     EXPECT_TRUE(FindObjectOfType<FloatingJoystick>()->enabled());
 }
