@@ -72,6 +72,7 @@ void LobbyCamera::LateUpdate() {
     RectTransform* top = inShop ? shopAbove.get() : above.get();
     RectTransform* foot = inShop ? shopBelow.get() : below.get();
     if (!camera || !top || !foot || Screen::height <= 0) return;
+    camera->backgroundColor = inShop ? shopBackground : lobbyBackground;
     const float screenHeight = static_cast<float>(Screen::height);
     // The gap in the viewport, 0 at the screen's foot and 1 at its top; never less than a sliver.
     const float bottom = Mathf::Clamp01(foot->ScreenRect().yMax() / screenHeight);
@@ -84,6 +85,23 @@ void LobbyCamera::LateUpdate() {
     // Looking at the monster puts it mid-screen; pitching down by this much lifts it to the gap.
     const float lift = std::atan(((upper + bottom) - 1.f) * tanHalf) * Mathf::Rad2Deg;
     t.SetRotation(QuatMath::LookRotation(focus - t.position()) * QuatMath::AngleAxis(lift, Vec3::right));
+}
+
+// ---------------------------------------------------------------- the way to a closed monster
+
+void LockProgress::LateUpdate() {
+    const GameData& gd = *GameData::ins;
+    const int32_t s = gd.selectUnit;
+    if (s < 0 || s >= static_cast<int32_t>(gd.playerLevels.size())) return;
+    const int32_t needed = std::max(gd.playerLevels[s].sumOpenLevel, 1);
+    const int32_t done = std::clamp(gd.countCloseLevels, 0, needed);
+    if (done == done_ && needed == needed_) return;
+    done_ = done;
+    needed_ = needed;
+    if (fill)
+        fill->SetSizeDelta(
+            {length * static_cast<float>(done) / static_cast<float>(needed), fill->sizeDelta().y});
+    if (figure) figure->text = std::to_string(done) + " / " + std::to_string(needed);
 }
 
 // ---------------------------------------------------------------- the settings popup
@@ -309,15 +327,20 @@ void YetiWorld(Transform* w, const Palette& p) {
     for (const Spot& s : {Spot{-2.6f, -2.f, 0.9f}, Spot{2.8f, -2.4f, 1.1f}, Spot{4.8f, -6.f, 1.6f}})
         Prop("IceSpike", w, Mesh::Cube(), ice, {s.x, s.size * 0.5f - 0.3f, s.z},
              {0.3f * s.size, s.size * 1.2f, 0.3f * s.size}, {10.f, 45.f, 15.f * s.x});
-    for (const Spot& s : {Spot{-5.f, -6.5f, 1.6f}, Spot{-1.5f, -12.f, 2.f}, Spot{3.f, -13.f, 2.2f}})
+    // Pines in tiers, smaller as they rise, snow on each.
+    const MaterialPtr bark = Look("PineBark", Color::Hex(0x5A3B26));
+    for (const Spot& s : {Spot{-6.f, -8.f, 1.2f}, Spot{-2.5f, -13.f, 1.5f}, Spot{3.5f, -14.f, 1.6f},
+                          Spot{7.5f, -11.f, 1.3f}}) {
+        Prop("Trunk", w, Mesh::Cylinder(), bark, {s.x, 0.2f, s.z},
+             {0.25f * s.size, 0.6f * s.size, 0.25f * s.size});
         for (int k = 0; k < 3; ++k) {
-            const float size = s.size * (1.f - 0.25f * static_cast<float>(k));
-            Prop("Pine", w, Mesh::Cube(), pine, {s.x, 0.6f + s.size * 0.9f * static_cast<float>(k), s.z},
-                 {size, s.size * 0.8f, size}, {0.f, 45.f, 0.f});
-            Prop("PineSnow", w, Mesh::Cube(), snow,
-                 {s.x, 0.6f + s.size * 0.9f * static_cast<float>(k) + s.size * 0.42f, s.z},
-                 {size * 0.8f, s.size * 0.12f, size * 0.8f}, {0.f, 45.f, 0.f});
+            const float r = s.size * (1.3f - 0.35f * static_cast<float>(k));
+            const float y = 0.8f * s.size + 0.75f * s.size * static_cast<float>(k);
+            Prop("Pine", w, Mesh::Cylinder(), pine, {s.x, y, s.z}, {r, 0.3f * s.size, r});
+            Prop("PineSnow", w, Mesh::Cylinder(), snow, {s.x, y + 0.3f * s.size, s.z},
+                 {r * 0.8f, 0.06f * s.size, r * 0.8f});
         }
+    }
 }
 
 // The Dragon's volcano: black rock, lava pools and a burning peak.
@@ -327,9 +350,9 @@ void DragonWorld(Transform* w, const Palette& p) {
     Rocks(w, rock, {{-3.6f, -3.f, 1.6f}, {3.8f, -3.6f, 1.4f}, {-6.5f, -8.f, 2.6f}, {6.f, -8.5f, 2.2f}});
     for (const Spot& s : {Spot{-2.4f, -1.8f, 1.2f}, Spot{2.6f, -2.2f, 1.f}, Spot{-4.5f, -6.f, 1.8f}})
         Prop("LavaPool", w, Mesh::Cylinder(), lava, {s.x, -0.28f, s.z}, {s.size, 0.02f, s.size * 0.7f});
-    Prop("Volcano", w, Mesh::Cylinder(), rock, {2.f, 2.f, -20.f}, {12.f, 5.f, 12.f});
-    Prop("Peak", w, Mesh::Cylinder(), rock, {2.f, 6.5f, -20.f}, {7.f, 1.5f, 7.f});
-    Prop("Crater", w, Mesh::Cylinder(), lava, {2.f, 8.05f, -20.f}, {5.f, 0.1f, 5.f});
+    Prop("Volcano", w, Mesh::Cylinder(), rock, {4.f, 1.f, -26.f}, {18.f, 2.5f, 18.f});
+    Prop("Peak", w, Mesh::Cylinder(), rock, {4.f, 4.f, -26.f}, {10.f, 1.f, 10.f});
+    Prop("Crater", w, Mesh::Cylinder(), lava, {4.f, 5.05f, -26.f}, {7.f, 0.08f, 7.f});
     for (const Spot& s : {Spot{-1.f, -3.f, 0.15f}, Spot{1.5f, -2.f, 0.12f}, Spot{0.3f, -4.f, 0.18f}})
         Prop("Ember", w, Mesh::Sphere(), lava, {s.x, 2.f + s.size * 10.f, s.z}, Vector3(s.size));
 }
@@ -340,7 +363,7 @@ const Palette kPalettes[] = {
     {0xFFD08A, 0xC8542A, 0x6B4A2A, 0x7A5532, 0xF28C28, 0x000000},  // Pupkin
     {0x7FD3F0, 0x14457A, 0x2A6F9C, 0x1F4A6B, 0xFF7A8A, 0x6A1E2A},  // Wailor
     {0xD7C9F0, 0x5A4C8C, 0x6C6A7A, 0x565466, 0xB8B4C8, 0x000000},  // Cyclops
-    {0xEAF4FF, 0x7FA7D8, 0xDDE8F4, 0xB8C8DC, 0x9FE0FF, 0x2A6A8A},  // Yeti
+    {0xDCEBFA, 0x3F6FB8, 0x9DB8D6, 0x7F98B8, 0x9FE0FF, 0x2A6A8A},  // Yeti
     {0xFF9A4A, 0x3A0F14, 0x2A1A1A, 0x1E1414, 0xFF6A1A, 0xE04A00},  // Dragon
 };
 
@@ -509,9 +532,9 @@ void BuildProgressBar(Transform& ui, Transform*& pvpMark) {
 // The panel of a closed monster the player has not reached yet: its padlock and the level it
 // opens after.
 GameObject* BuildLockedPanel(Transform& ui, Text*& levelLock) {
-    RectTransform* area = Placed("LockedPanel", &ui, {0.5f, 0.f}, {0.f, kPanelFoot + 40.f}, {900.f, 420.f});
-    Paint(area, Color::Hex(0x1A2450, 0.94f), kit::RoundedRect(225, 105, 26, 0.3f));
-    RectTransform* lock = Centered("Padlock", &area->transform(), {0.5f, 1.f}, {0.f, -110.f}, Vector2(150.f));
+    RectTransform* area = Placed("LockedPanel", &ui, {0.5f, 0.f}, {0.f, kPanelFoot + 30.f}, {900.f, 560.f});
+    Paint(area, Color::Hex(0x1A2450, 0.94f), kit::RoundedRect(225, 140, 26, 0.3f));
+    RectTransform* lock = Centered("Padlock", &area->transform(), {0.5f, 1.f}, {0.f, -105.f}, Vector2(150.f));
     Paint(Centered("Shackle", &lock->transform(), Vector2(0.5f), {0.f, 38.f}, {96.f, 96.f}), kit::Gold,
           kit::Disc());
     Paint(Centered("Hole", &lock->transform(), Vector2(0.5f), {0.f, 38.f}, {56.f, 56.f}),
@@ -520,11 +543,24 @@ GameObject* BuildLockedPanel(Transform& ui, Text*& levelLock) {
           kit::RoundedRect(65, 50, 14, 0.3f));
     Paint(Centered("Key", &lock->transform(), Vector2(0.5f), {0.f, -14.f}, {26.f, 40.f}), kit::GoldDeep,
           kit::RoundedRect(13, 20, 6));
-    Write(Centered("Title", &area->transform(), {0.5f, 0.5f}, {0.f, -30.f}, {840.f, 80.f}), "LOCKED", 64,
+    Write(Centered("Title", &area->transform(), {0.5f, 1.f}, {0.f, -235.f}, {840.f, 80.f}), "LOCKED", 64,
           Color::White(), TextAnchor::MiddleCenter, 4.f);
     // The scene's label: the lobby puts the level number after it.
-    levelLock = Write(Centered("TextLevelLock", &area->transform(), {0.5f, 0.f}, {0.f, 85.f}, {860.f, 80.f}),
-                      "UNLOCKS AFTER LEVEL", 50, kit::Gold, TextAnchor::MiddleCenter, 3.f);
+    levelLock =
+        Write(Centered("TextLevelLock", &area->transform(), {0.5f, 1.f}, {0.f, -315.f}, {860.f, 70.f}),
+              "UNLOCKS AFTER LEVEL", 48, kit::Gold, TextAnchor::MiddleCenter, 3.f);
+    // How far the player is on the way to it.
+    constexpr float kBar = 560.f;
+    RectTransform* track = Placed("Track", &area->transform(), {0.f, 0.f}, {70.f, 70.f}, {kBar, 56.f});
+    Paint(track, Color::Hex(0x0E1430), kit::RoundedRect(140, 14, 7));
+    RectTransform* fill = Placed("Fill", &track->transform(), {0.f, 0.5f}, Vector2(0.f), {0.f, 56.f});
+    Paint(fill, kit::Green, kit::RoundedRect(28, 14, 7, 0.3f));
+    Text* figure = Write(Placed("Levels", &area->transform(), {1.f, 0.f}, {-60.f, 60.f}, {200.f, 76.f}), "",
+                         46, Color::White(), TextAnchor::MiddleRight, 3.f);
+    auto* progress = area->gameObject().AddComponent<LockProgress>();
+    progress->fill = fill;
+    progress->figure = figure;
+    progress->length = kBar;
     return &area->gameObject();
 }
 
@@ -654,7 +690,8 @@ void BuildLobbyScene(const GameConfig*) {
     worldShop->transform().SetEulerAngles({0.f, 180.f, 0.f});
     Transform* shopSpot = ShopScreen::BuildStage(&worldShop->transform());
 
-    auto* lobby = GameObject::Create("BuildPlayer")->AddComponent<BuildPlayer>();
+    std::vector<Ref<GameObject>> worlds, units, unitsShop;
+    std::vector<Ref<Animator>> animators;
     ShopScreen::Wiring wiring;
     for (int m = 0; m < monsters; ++m) {
         GameObject* world = BuildWorld(stage, m);
@@ -666,14 +703,14 @@ void BuildLobbyScene(const GameConfig*) {
         world->SetActive(false);
         model.root->SetActive(false);
         shopModel.root->SetActive(false);
-        lobby->world.push_back(world);
-        lobby->unit.push_back(model.root);
-        lobby->animatorUnit.push_back(model.animator);
-        lobby->unitShop.push_back(shopModel.root);
+        worlds.emplace_back(world);
+        units.emplace_back(model.root);
+        animators.emplace_back(model.animator);
+        unitsShop.emplace_back(shopModel.root);
         wiring.models.push_back(shopModel.skin);
     }
     ParticleSystem* upgradeBurst = Burst(stage, "UnitEffect", Color::Hex(0xFFE27A), 50, 5.5f);
-    lobby->particleOpenBot = Burst(stage, "ParticleOpenBot", Color::Hex(0x9FE8FF), 30, 3.5f);
+    ParticleSystem* openBurst = Burst(stage, "ParticleOpenBot", Color::Hex(0x9FE8FF), 30, 3.5f);
     worldShop->SetActive(false);
     Camera* camera = BuildCamera();
 
@@ -685,6 +722,20 @@ void BuildLobbyScene(const GameConfig*) {
     free->gameObject().AddComponent<AdsSizeAdapter>();
     RectTransform* interface = Stretched("InterfaceLobby", &free->transform());
     Transform& ui = interface->transform();
+
+    // The skin shop, closed. It starts before the lobby's controller: its first dressing must
+    // not undo the skin the lobby shows a closed monster in.
+    wiring.interfaceLobby = &interface->gameObject();
+    wiring.worldLobby = worldLobby;
+    wiring.worldShop = worldShop;
+    ShopScreen::View shopView = ShopScreen::Build(&free->transform(), wiring);
+    auto* lobby = GameObject::Create("BuildPlayer")->AddComponent<BuildPlayer>();
+    shopView.shop->buildPlayer = lobby;
+    lobby->world = worlds;
+    lobby->unit = units;
+    lobby->animatorUnit = animators;
+    lobby->unitShop = unitsShop;
+    lobby->particleOpenBot = openBurst;
 
     // Along the top: the coins, the coins offer beside them, the settings.
     RectTransform* coinPill = Dark(Placed("CoinPill", &ui, {0.f, 1.f}, {40.f, -50.f}, {330.f, 110.f}), 55.f);
@@ -760,12 +811,7 @@ void BuildLobbyScene(const GameConfig*) {
         &unlockRoot);
     BuildUnlockCard(unlockRoot->transform(), monsters);
 
-    // The skin shop, closed, and the button that opens it (once a level is completed).
-    wiring.lobby = lobby;
-    wiring.interfaceLobby = &interface->gameObject();
-    wiring.worldLobby = worldLobby;
-    wiring.worldShop = worldShop;
-    ShopScreen::View shopView = ShopScreen::Build(&free->transform(), wiring);
+    // The button that opens the shop (once a level is completed).
     Button* shopButton = ShopScreen::BuildOpenButton(&ui, {0.f, 0.f}, {40.f, kColumnFoot}, *shopView.shop);
     interface->gameObject().AddComponent<ControllOpenUIEllement>()->shopSkin = &shopButton->gameObject();
     interface->gameObject().AddComponent<OpenOffers>()->shop = shopView.shop;

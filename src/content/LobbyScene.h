@@ -96,11 +96,30 @@ public:
     Ref<GameObject> shopInterface;
     Ref<RectTransform> shopAbove;
     Ref<RectTransform> shopBelow;
+    // What shows where the surroundings end, in the lobby and in the shop.
+    Color lobbyBackground = Color::Hex(0x3A55B0);
+    Color shopBackground = Color::Hex(0x1A1040);
     // Degrees above the monster the camera looks from, and the share of the gap it fills.
     float elevation = 17.f;
     float fill = 0.74f;
 
     void LateUpdate() override;
+};
+
+// The way to a closed monster: the levels completed out of those it needs, as a bar and a
+// figure ("3 / 12").
+class LockProgress : public Component {
+public:
+    Ref<RectTransform> fill;
+    Ref<Text> figure;
+    // The bar's length when full.
+    float length = 600.f;
+
+    void LateUpdate() override;
+
+private:
+    int32_t done_ = -1;
+    int32_t needed_ = -1;
 };
 
 // The settings popup: the sound and vibration switches; the lobby's voices hold still

@@ -17,6 +17,8 @@
 #include "lobby/Shop.h"
 #include "lobby/SkinControll.h"
 #include "platform/input/Input.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/storage/Settings.h"
 #include "platform/ui/UI.h"
 #include "support/GameFixture.h"
@@ -101,6 +103,12 @@ protected:
     }
     SkinControll& LobbySkin(int m) {
         return *lobby->unit.at(static_cast<size_t>(m))->GetComponentInChildren<SkinControll>(true);
+    }
+    // The texture the lobby model of `m` shows on its skinned parts.
+    TextureHandle BodyTexture(int m) {
+        SkinControll& skin = LobbySkin(m);
+        if (skin.skinneds.empty() || skin.skinneds[0].meshRenderers.empty()) return nullptr;
+        return skin.skinneds[0].meshRenderers[0]->material()->GetTexture(Material::BaseMapProperty);
     }
     int Count(const std::string& scene) const {
         int n = 0;

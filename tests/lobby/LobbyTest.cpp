@@ -99,11 +99,24 @@ TEST_F(LobbyTest, AClosedMonsterIsShownInTheNextSkinOfItsOrderAtEveryStop) {
         gd->selectUnit = kWailor - 1;
         lobby->SelectNext();
         EXPECT_EQ(LobbySkin(kWailor).shownSkin(), expected[visit]);
+        EXPECT_EQ(BodyTexture(kWailor), SkinControll::SkinTexture(gd->SkinTexture(kWailor, expected[visit])))
+            << "the model shows it";
         EXPECT_EQ(gd->playerLevels[kWailor].numLockSkinMonster, expected[visit]);
         EXPECT_EQ(gd->playerUnits[kWailor].numSkin, worn[visit])
             << "the first dressing of the visit leaves the worn skin alone; later ones take it off";
     }
     EXPECT_EQ(settings.GetInt("Player_NumSkinWailor"), 2) << "taking it off is not saved by itself";
+}
+
+TEST_F(LobbyTest, AClosedMonsterOnShowAtTheStartIsInItsDisplaySkin) {
+    // The Yeti (shown in Ember, then Swamp) was on show when the player left the lobby.
+    Open(3, 0, [](GameData& g) { g.selectUnit = kYeti; });
+    Run(0.5);  // every start has run, the shop's and the models' included
+    const int32_t first = gd->kitSkinsMonsters[kYeti].skins[1];
+    EXPECT_EQ(gd->playerLevels[kYeti].numLockSkinMonster, first);
+    EXPECT_EQ(BodyTexture(kYeti), SkinControll::SkinTexture(gd->SkinTexture(kYeti, first)));
+    ASSERT_TRUE(Tap(lobby->buttonTry));
+    EXPECT_EQ(ads->calls.back(), "ShowRewardedVideo(TryMonster" + gd->GetNameSkin(first) + ")");
 }
 
 TEST_F(LobbyTest, AnOpenMonsterKeepsItsSkinWhateverLevelItWasOpenedAt) {
