@@ -6,7 +6,9 @@
 
 #include "LobbyScene.h"
 #include "abilities/PowerUp.h"
+#include "core/PauseGame.h"
 #include "lobby/LevelProgress.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 
@@ -332,6 +334,74 @@ TEST_F(LobbyTest, ASwipeStepsTheMonsterAndTheShopDressesTheLobbyModelOnClosing) 
     EXPECT_EQ(gd->playerUnits[0].numSkin, 2);
     EXPECT_EQ(LobbySkin(0).shownSkin(), 2);
     EXPECT_TRUE(Shown(lobby->buttonPlay));
+}
+
+}  // namespace
+}  // namespace lobby_test
+
+namespace lobby_test {
+namespace {
+
+// The engine's mixer as the boot scene sets it up, and the pause controller over it.
+AudioMixer& GameMixer() {
+    AudioMixer& mixer = Engine::Current()->GetSystem<AudioSystem>().mixer();
+    if (!mixer.HasGroup("Voices")) {
+        mixer.AddGroup("Voices");
+        mixer.ExposeParameter("Volume", "Master");
+        mixer.ExposeParameter("Scream", "Voices");
+    }
+    return mixer;
+}
+
+TEST_F(LobbyTest, TheSettingsSwitchSoundAndVibrationAndHoldTheVoicesWhileOpen) {
+    AudioMixer& mixer = GameMixer();
+    {
+        BuildScope scope;
+        GameObject* pause = GameObject::Create("PauseGame");
+        pause->AddComponent<PauseGame>()->audioMixer = &mixer;
+        DontDestroyOnLoad(pause);
+    }
+    Open(1);
+    float level = 1.f;
+    ASSERT_TRUE(Tap(content::LobbySettingsButton));
+    ASSERT_TRUE(mixer.GetFloat("Scream", level));
+    EXPECT_FLOAT_EQ(level, -80.f) << "the monster's voice holds still behind the popup";
+    ASSERT_TRUE(Tap("ButtonSound"));
+    EXPECT_EQ(settings.GetInt("Audio"), 0);
+    ASSERT_TRUE(mixer.GetFloat("Volume", level));
+    EXPECT_FLOAT_EQ(level, -80.f);
+    ASSERT_TRUE(Tap("ButtonVibration"));
+    EXPECT_EQ(settings.GetInt("Vibration"), 0);
+    EXPECT_EQ(catalogue->Count("OnLevelSoundButton(0)"), 1);
+    EXPECT_EQ(catalogue->Count("OnLevelVibroButton(0)"), 1);
+    ASSERT_TRUE(Tap("ButtonClose"));
+    EXPECT_FALSE(Named("Popup"));
+    ASSERT_TRUE(mixer.GetFloat("Scream", level));
+    EXPECT_FLOAT_EQ(level, 0.f);
+    EXPECT_TRUE(Tap(lobby->buttonPlay)) << "nothing is left over the lobby";
+}
+
+TEST_F(LobbyTest, TheCoinsOfferPaysFiveHundredForAVideoAndTheCounterCountsToThem) {
+    Open(1, 0, [](GameData& g) { g.coins = 150; });
+    ASSERT_TRUE(Tap("CoinsOffer"));
+    EXPECT_EQ(ads->calls.back(), "ShowRewardedVideo(coinOffer)");
+    ASSERT_TRUE(ads->Answer(RewardedVideoResult::Completed));
+    EXPECT_EQ(gd->coins, 650);
+    EXPECT_EQ(settings.GetInt("Coins"), 650);
+    Run(3.0);
+    const auto* counter = FindObjectOfType<LobbyCoinCounter>();
+    ASSERT_NE(counter, nullptr);
+    EXPECT_EQ(counter->shown(), 650);
+    // In the shop the same offer also brings back the random skin for coins.
+    gd->playerUnits[0].levelLock_skin = gd->playerUnits[0].monsterLevel;
+    lobby->shop->OpenShop();
+    Frame();
+    EXPECT_FALSE(Shown(lobby->shop->randomButtonCoins));
+    ASSERT_TRUE(Tap(Named("CoinsOffer")));
+    ASSERT_TRUE(ads->Answer(RewardedVideoResult::Completed));
+    Frame();
+    EXPECT_EQ(gd->coins, 1150);
+    EXPECT_TRUE(Shown(lobby->shop->randomButtonCoins));
 }
 
 }  // namespace
