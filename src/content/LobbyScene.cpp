@@ -565,8 +565,7 @@ GameObject* BuildLockedPanel(Transform& ui, Text*& levelLock) {
 }
 
 // The card over the open button of a closed monster the player has reached.
-void BuildUnlockCard(Transform& root, int monsterCount) {
-    (void)monsterCount;
+void BuildUnlockCard(Transform& root) {
     RectTransform* card = Placed("ReadyCard", &root, {0.5f, 1.f}, {0.f, 440.f}, {900.f, 300.f});
     Paint(card, Color::Hex(0x1A2450, 0.94f), kit::RoundedRect(225, 75, 26, 0.3f));
     Write(Centered("Title", &card->transform(), {0.5f, 1.f}, {0.f, -80.f}, {840.f, 90.f}), "READY TO JOIN!",
@@ -720,12 +719,12 @@ void BuildLobbyScene(const GameConfig*) {
     // Everything the player touches or reads stays in the area the banner leaves free.
     RectTransform* free = Stretched("FreeArea", &canvasObj->transform());
     free->gameObject().AddComponent<AdsSizeAdapter>();
-    RectTransform* interface = Stretched("InterfaceLobby", &free->transform());
-    Transform& ui = interface->transform();
+    RectTransform* lobbyUi = Stretched("InterfaceLobby", &free->transform());
+    Transform& ui = lobbyUi->transform();
 
     // The skin shop, closed. It starts before the lobby's controller: its first dressing must
     // not undo the skin the lobby shows a closed monster in.
-    wiring.interfaceLobby = &interface->gameObject();
+    wiring.interfaceLobby = &lobbyUi->gameObject();
     wiring.worldLobby = worldLobby;
     wiring.worldShop = worldShop;
     ShopScreen::View shopView = ShopScreen::Build(&free->transform(), wiring);
@@ -809,12 +808,12 @@ void BuildLobbyScene(const GameConfig*) {
             if (lobbyRef) lobbyRef->UnlockMonsterForReward();
         },
         &unlockRoot);
-    BuildUnlockCard(unlockRoot->transform(), monsters);
+    BuildUnlockCard(unlockRoot->transform());
 
     // The button that opens the shop (once a level is completed).
     Button* shopButton = ShopScreen::BuildOpenButton(&ui, {0.f, 0.f}, {40.f, kColumnFoot}, *shopView.shop);
-    interface->gameObject().AddComponent<ControllOpenUIEllement>()->shopSkin = &shopButton->gameObject();
-    interface->gameObject().AddComponent<OpenOffers>()->shop = shopView.shop;
+    lobbyUi->gameObject().AddComponent<ControllOpenUIEllement>()->shopSkin = &shopButton->gameObject();
+    lobbyUi->gameObject().AddComponent<OpenOffers>()->shop = shopView.shop;
 
     GameObject* celebration = BuildCelebration(ui);
     BuildSettings(ui, free->transform(), *lobby);
@@ -842,7 +841,7 @@ void BuildLobbyScene(const GameConfig*) {
         framing->shopBelow = shopPanel->gameObject().GetComponent<RectTransform>();
 
     LobbySlots slots;
-    slots.interface = &ui;
+    slots.lobbyInterface = &ui;
     slots.lobby = lobby;
     slots.shop = shopView.shop;
     slots.coinCounter = coinIcon;

@@ -32,7 +32,7 @@ inline constexpr const char* LobbySettingsButton = "ButtonSettings";
 // What the lobby's offers are placed in and wired to.
 struct LobbySlots {
     // The lobby's interface (hidden while the skin shop is open) and its controller.
-    Transform* interface = nullptr;
+    Transform* lobbyInterface = nullptr;
     BuildPlayer* lobby = nullptr;
     Shop* shop = nullptr;
     // Where coins fly to, and where a shower of them spreads (over the whole free area).
