@@ -152,8 +152,10 @@ TEST_F(LobbyTest, PlayLoadsTheNextLevelOrTheArenaAtTwoCompletedLevels) {
         SCOPED_TRACE(std::to_string(c.completed) + " " + ToString(c.mode));
         RemoteArena remote(c.mode);
         Open(c.completed);
-        ASSERT_TRUE(Tap(lobby->buttonPlay));
-        Tap(lobby->buttonPlay);
+        // The lobby goes with the scene that the first tap asks for.
+        const Ref<GameObject> play = lobby->buttonPlay;
+        ASSERT_TRUE(Tap(play));
+        Tap(play);
         Frame();
         EXPECT_EQ(loadedScenes, std::vector<std::string>{c.scene}) << "asked for once";
         EXPECT_EQ(catalogue->Count("OnLevelStartedPlayButton"), 1);
