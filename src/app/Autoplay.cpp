@@ -22,8 +22,11 @@
 #include "level/Player.h"
 #include "level/PlayerJoystick.h"
 #include "level/RoomControll.h"
+#include "lobby/BuildPlayer.h"
 #include "lobby/DebriefScreens.h"
 #include "lobby/FinalGameUI.h"
+#include "lobby/Shop.h"
+#include "offers/TryMonsterOffer.h"
 #include "platform/input/Input.h"
 #include "platform/storage/Settings.h"
 #include "platform/ui/Button.h"
@@ -194,7 +197,7 @@ void AutoplaySystem::Update(float) {
                                       std::to_string(p.z) + "), health " + std::to_string(e->GetHealth()));
                 }
             Finish("timeout");
-        } else if (!HandleDraw()) {
+        } else if (!HandleTryOffer() && !HandleDraw()) {
             TapToStart();
             Steer();
         }
@@ -215,16 +218,28 @@ static bool TapControl(Selectable* control) {
     return events->PointerUp(at) == control;
 }
 
-// In the lobby, as a player would: look around for a moment, buy the first upgrade the coins
+// The shown button of that name under `root` (the whole scene when null).
+static Button* ShownButton(const std::string& name, GameObject* root = nullptr) {
+    const std::vector<Button*> buttons =
+        root ? root->GetComponentsInChildren<Button>() : FindObjectsOfType<Button>();
+    for (Button* b : buttons)
+        if (b->gameObject().name == name && b->gameObject().activeInHierarchy()) return b;
+    return nullptr;
+}
+
+// In the lobby, as a player would: look around for a moment, close the skin shop when it
+// opened by itself, step on from a monster that is not open, buy the first upgrade the coins
 // pay for (damage, then health, then speed), then press PLAY.
 void AutoplaySystem::InLobby() {
     if (menuSince_ < 0.0) {
         menuSince_ = Time::time();
         shopped_ = false;
+        steppedAt_ = -1.0;
     }
     const double since = Time::time() - menuSince_;
-    LobbyMenu* lobby = FindObjectOfType<LobbyMenu>();
-    if (!lobby) {
+    BuildPlayer* lobby = FindObjectOfType<BuildPlayer>();
+    GameObject* play = lobby ? lobby->buttonPlay.get() : nullptr;
+    if (!lobby || !play) {
         // A lobby without its controls would hold the run for ever.
         if (since < 2.0) return;
         Debug::LogWarning("autoplay: the lobby has no play button; loading the next level directly");
@@ -232,7 +247,22 @@ void AutoplaySystem::InLobby() {
         GameData::ins->LoadLevel();
         return;
     }
-    if (!shopped_ && since > 0.5) {
+    if (since < 0.5) return;
+    if (Shop* shop = lobby->shop.get(); shop && shop->IsOpen()) {
+        // A look at the skins, then the close button.
+        if (since > 1.0) TapControl(ShownButton("Close", shop->interfaceShop.get()));
+        return;
+    }
+    if (lobby->isLockGame) return;
+    if (!play->activeInHierarchy()) {
+        // Only an open monster plays: the next one, a step at a time.
+        if (steppedAt_ < 0.0 || Time::time() - steppedAt_ > 0.3) {
+            steppedAt_ = Time::time();
+            if (!TapControl(ShownButton(content::LobbyNextButton))) lobby->SelectNext();
+        }
+        return;
+    }
+    if (!shopped_) {
         shopped_ = true;
         if (PowerUp* power = lobby->powerUp.get()) {
             for (ButtonPowerUp* row :
@@ -246,8 +276,18 @@ void AutoplaySystem::InLobby() {
                 }
             }
         }
+        return;
     }
-    if (since > 1.0 && TapControl(lobby->buttonPlay.get())) menuSince_ = -1.0;
+    if (since > 1.0 && TapControl(play->GetComponentInChildren<Button>())) menuSince_ = -1.0;
+}
+
+// The offer to play the level with another monster: read for a moment, then "No, thanks"
+// once it has faded in. True while the offer holds the level.
+bool AutoplaySystem::HandleTryOffer() {
+    TryMonsterOffer* offer = FindObjectOfType<TryMonsterOffer>();
+    if (!offer || !offer->IsPanelOpen()) return false;
+    if (offer->_skipButton) TapControl(offer->_skipButton->GetComponent<Button>());
+    return true;
 }
 
 namespace {

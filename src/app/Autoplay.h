@@ -62,6 +62,7 @@ private:
     void Steer();
     // True while the ability draw holds the level.
     bool HandleDraw();
+    bool HandleTryOffer();
     void TapToStart();
     void Finish(const std::string& outcome);
     // On the decided level's panel, as a player would: Next or the claim, or Restart.
@@ -112,6 +113,7 @@ private:
     bool leaving_ = false;
     double menuSince_ = -1.0;
     bool shopped_ = false;
+    double steppedAt_ = -1.0;
     Vector3 lastPos_{0.f};
     double lastProgress_ = 0.0;
     Vector2 jiggle_{0.f};

@@ -9,6 +9,7 @@
 #include "content/MonsterModel.h"
 #include "content/OpponentCells.h"
 #include "content/PitFloor.h"
+#include "content/TryMonsterStart.h"
 #include "core/GameData.h"
 #include "enemies/InfoPlayerHPUI.h"
 #include "enemies/LevelPrefabs.h"
@@ -21,6 +22,8 @@
 #include "level/Vibrations.h"
 #include "lobby/CoinsEffect.h"
 #include "lobby/DebriefScreens.h"
+#include "lobby/SelectPlayer.h"
+#include "lobby/SkinControll.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Core.h"
 #include "platform/nav/NavMesh.h"
@@ -340,28 +343,31 @@ void BuildLevel(const LevelDef& def, const GameConfig* config) {
     capsule->center = Vector3(0.f, 1.f, 0.f);
     capsule->radius = 0.6f;
     capsule->height = 2.f;
-    GameObject* model = BuildMonsterModel(&monster->transform(), config, GameData::ins->selectUnit);
-    auto* animator = model->AddComponent<Animator>();
-    // The dash's streak: shown by the throw ability while the monster flies at its target.
-    GameObject* trail = GameObject::Create("Trail", &monster->transform());
-    trail->transform().SetLocalPosition({0.f, 1.f, 0.f});
-    auto* streak = trail->AddComponent<TrailRenderer>();
-    streak->startColor = Color(1.f, 0.95f, 0.7f, 0.9f);
-    trail->SetActive(false);
-    GameObject* hpAnchor = GameObject::Create("PointUI", &monster->transform());
-    hpAnchor->transform().SetLocalPosition({0.f, 2.6f, 0.f});
     auto* player = monster->AddComponent<Player>();
-    player->animator = animator;
     player->_rigidbody = body;
     player->capsuleCollider = capsule;
-    player->trail = trail;
-    player->pointUI = hpAnchor;
+    // Every monster's model stands ready under the steered body: the selected one is shown,
+    // and the try-monster offer may swap in another for this level.
+    auto* select = monster->AddComponent<SelectPlayer>();
+    select->_Player = player;
+    for (int m = 0; m < static_cast<int>(GameData::ins->playerUnits.size()); ++m) {
+        const MonsterUnit model = BuildMonsterUnit(&monster->transform(), m, "Unit" + std::to_string(m));
+        // The dash's streak: shown by the throw ability while the monster flies at its target.
+        GameObject* trail = GameObject::Create("Trail", &model.root->transform());
+        trail->transform().SetLocalPosition({0.f, 1.f, 0.f});
+        auto* streak = trail->AddComponent<TrailRenderer>();
+        streak->startColor = Color(1.f, 0.95f, 0.7f, 0.9f);
+        trail->SetActive(false);
+        GameObject* hpAnchor = GameObject::Create("PointUI", &model.root->transform());
+        hpAnchor->transform().SetLocalPosition({0.f, 2.6f, 0.f});
+        model.root->SetActive(false);
+        select->unitItems.push_back(UnitItem{model.root, model.animator, hpAnchor, trail, model.skin});
+    }
     auto* joystick = monster->AddComponent<PlayerJoystick>();
     joystick->speed = def.monsterSpeed;
     joystick->variableJoystick = stick;
     joystick->rb = body;
-    joystick->animator = animator;
-    joystick->transformUnit = model;
+    select->_PlayerJoystick = joystick;
     // The in-level ability controls, the ball and the range ring; the ball glows in each monster's colour.
     std::vector<Color> ballColours;
     if (config)
@@ -397,6 +403,8 @@ void BuildLevel(const LevelDef& def, const GameConfig* config) {
         if (Transform* balance = FindDescendant(abilities->abilityUI->transform(), "Coins"))
             if (auto* rt = balance->gameObject().GetComponent<RectTransform>())
                 abilities->coinsEffect = DebriefScreens::BuildCoinShower(*rt);
+    // Before the draw, the offer to play this level with another monster.
+    BuildTryMonsterStart(freeArea->transform(), *abilities);
 }
 
 void BuildLevelScene(const std::string& levelName, const GameConfig* config) {

@@ -1,23 +1,30 @@
-// The monster's model as every scene shows it: a body in the worn skin's material and
-// what tells one monster from another (eyes, antennae, legs, horns, wings). The level
-// puts it under the steered monster, the lobby on its pedestal.
+// The player's monsters as the lobby, the skin shop and the levels show them: the
+// monster's own shape (from the opponents' model table, so a boss looks like the monster it
+// copies), an animator that moves its body, and a skin applier over the parts a skin
+// dresses, first drawn in the skin the monster wears.
 #pragma once
 
-#include "platform/render/Material.h"
+#include <string>
 
+class Animator;
 class GameObject;
+class SkinControll;
 class Transform;
 
 namespace content {
 
-struct GameConfig;
+struct MonsterUnit {
+    // Origin at the monster's feet; what turns to face the way it goes.
+    GameObject* root = nullptr;
+    // What the animator's clips move.
+    GameObject* body = nullptr;
+    Animator* animator = nullptr;
+    SkinControll* skin = nullptr;
+};
 
-// The worn skin of monster `monsterNumber` as a material: its colour and its generated
-// pattern. Without a config, or for a number the config has no monster for, a plain one.
-MaterialPtr MonsterMaterial(const GameConfig* config, int monsterNumber);
-
-// Builds the child "Model" under `parent`: its origin one unit above the parent's (the
-// body's centre, the parent's origin being at the monster's feet).
-GameObject* BuildMonsterModel(Transform* parent, const GameConfig* config, int monsterNumber);
+// A model of monster `monsterNumber` named `name` under `parent`. `isShop` marks the skin
+// shop's models (they show the worn skin of a closed monster, not its lobby look).
+MonsterUnit BuildMonsterUnit(Transform* parent, int monsterNumber, const std::string& name,
+                             bool isShop = false);
 
 }  // namespace content

@@ -9,9 +9,11 @@
 
 #include "enemies/UnitSkin.h"
 #include "platform/core/Core.h"
+#include "platform/render/Material.h"
 
 class Animator;
 class Ghost;
+class MeshRenderer;
 
 namespace MonsterModels {
 
@@ -23,5 +25,12 @@ MonsterLook LookOf(const std::vector<MonsterLook>& looks, int32_t monsterNumber)
 // the monster's size: an Animator and a Ghost on the model's object and a UnitSkin wearing
 // skin 0 of `look`. The model starts hidden.
 GameObject* Build(Transform* parent, int32_t monsterNumber, const MonsterLook& look, float scale);
+
+// The monster's body alone: an object "Body" under `parent`, its centre `scale` above the
+// parent's origin, facing +z, every part that takes a skin drawn with `skin` (repainting
+// that material dresses them all).
+GameObject* BuildBody(Transform* parent, int32_t monsterNumber, const MaterialPtr& skin, float scale);
+// The meshes under `body` drawn with `skin`: the ones a skin dresses.
+std::vector<MeshRenderer*> SkinnedMeshes(GameObject& body, const MaterialPtr& skin);
 
 }  // namespace MonsterModels

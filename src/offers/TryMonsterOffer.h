@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "contracts/TryMonsterView.h"
 #include "platform/core/Core.h"
 
 class CanvasGroup;
@@ -23,7 +24,7 @@ struct MonsterSkinUI {
     Ref<GameObject> _monsterIcon;
 };
 
-class TryMonsterOffer : public Component {
+class TryMonsterOffer : public ITryMonsterOffer {
 public:
     static constexpr const char* OfferIndexKey = "BeforeStartMonsterOfferIndex";
     static constexpr const char* Placement = "TryMonsterLevel";
@@ -40,10 +41,7 @@ public:
 
     // The place of the next offer in the list.
     int32_t _currentOfferIndex = 0;
-    // Raised each time the panel closes.
-    Event<> OfferClosed;
-    // Raised with (monster, skin) when the offer is taken; the level's model listens.
-    static inline Event<int32_t, int32_t> ChangeMonsterSkin;
+    // OfferClosed and the static ChangeMonsterSkin are the contract's.
 
     void Awake() override;
 

@@ -10,6 +10,7 @@
 
 #include "app/App.h"
 #include "content/GameConfig.h"
+#include "offers/TryMonsterOffer.h"
 #include "platform/storage/Settings.h"
 #include "support/TestSupport.h"
 
@@ -51,6 +52,34 @@ TEST(AutoplayTest, WinsTheFirstFiveLevelsFromAFreshSaveAndSavesTheCoinsItCounted
               upgrades);
     EXPECT_EQ(saved.GetInt("countCloseLevels"), 5);
     EXPECT_EQ(saved.GetInt("monsterLevelAlien"), 5);
+}
+
+// The lobby's own stops do not hold the bot: the skin shop that opens by itself after the
+// third level is closed, and after the fifth, when the lobby shows the closed monster the boss
+// win offered, the bot steps on to the next open one (the Dragon, open from the start) and
+// plays with it.
+TEST(AutoplayTest, ClosesTheShopThatOpenedByItselfAndStepsOnFromAClosedMonster) {
+    TempDir dir;
+    AppOptions o;
+    o.headless = true;
+    o.autoplay = 6;
+    o.seed = 1;
+    o.seedGiven = true;
+    o.dataDir = dir.path().string();
+    testing::internal::CaptureStdout();
+    int code = RunApp(o);
+    std::string out = testing::internal::GetCapturedStdout();
+    ASSERT_EQ(code, 0) << out;
+    EXPECT_NE(out.find("autoplay: 6 of 6 levels won"), std::string::npos) << out;
+    Settings saved;
+    ASSERT_TRUE(saved.Open(dir.file("settings.db")));
+    EXPECT_EQ(saved.GetInt("countCloseLevels"), 6);
+    EXPECT_EQ(saved.GetInt("monsterLevelAlien"), 5);
+    EXPECT_EQ(saved.GetInt("monsterLevelDragon"), 1) << "the sixth level was played with the Dragon";
+    EXPECT_EQ(saved.GetInt("numMark"), 6);
+    EXPECT_EQ(saved.GetInt("Player_OpenMonsterPupkin"), 0) << "the closed monster was only passed";
+    EXPECT_GE(saved.GetInt(TryMonsterOffer::OfferIndexKey), 5)
+        << "an offer was shown before every level after the first";
 }
 
 // Asked to take the win panel's video offers, the bot leaves each won level through one

@@ -38,6 +38,7 @@ protected:
                                     [this, withConfig](Scene&) { content::BuildLevel(def, withConfig); });
         EXPECT_TRUE(engine->LoadSceneNow("Draw"));
         engine->StepFrames(2);
+        DeclineTryMonsterOffer();
         return dynamic_cast<AbilityManager*>(GameData::ins->ability.get());
     }
 

@@ -8,6 +8,7 @@
 #include "content/LobbyScene.h"
 #include "level/Player.h"
 #include "level/PlayerJoystick.h"
+#include "lobby/BuildPlayer.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
@@ -57,7 +58,8 @@ protected:
         return text ? text->text : "<none>";
     }
 
-    LobbyMenu* Menu() { return FindObjectOfType<LobbyMenu>(); }
+    BuildPlayer* Menu() { return FindObjectOfType<BuildPlayer>(); }
+    Button* PlayButton() { return Menu()->buttonPlay->GetComponentInChildren<Button>(); }
     GameData& Game() { return *GameData::ins; }
 
     RecordingCatalogue* catalogue = nullptr;
@@ -66,7 +68,7 @@ protected:
 TEST_F(LobbySceneTest, AWonLevelLeadsToALobbyThatShowsTheMonsterItsUpgradesAndPlays) {
     ASSERT_TRUE(BootInto(GameData::MainMenuScene));
     Frame();
-    LobbyMenu* menu = Menu();
+    BuildPlayer* menu = Menu();
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(catalogue->Count("Lobby_Loaded"), 1);
 
@@ -74,9 +76,10 @@ TEST_F(LobbySceneTest, AWonLevelLeadsToALobbyThatShowsTheMonsterItsUpgradesAndPl
     EXPECT_EQ(TextOf("MonsterName"), "ALIEN");
     EXPECT_EQ(TextOf("Text"), "Level 2");
     EXPECT_EQ(TextOf("Count"), "150");
-    GameObject* model = GameObject::Find("Model");
+    GameObject* model = GameObject::Find("Unit0");
     ASSERT_NE(model, nullptr);
-    EXPECT_NE(model->GetComponent<MeshRenderer>(), nullptr);
+    EXPECT_TRUE(model->activeInHierarchy());
+    EXPECT_NE(model->GetComponentInChildren<MeshRenderer>(), nullptr);
     EXPECT_NE(FindObjectOfType<Camera>(), nullptr);
     EXPECT_NE(FindObjectOfType<Light>(), nullptr);
     EXPECT_EQ(FindObjectOfType<Camera>()->cullingMask & (1 << UpgradePanel::InterfaceLayer), 0);
@@ -90,8 +93,8 @@ TEST_F(LobbySceneTest, AWonLevelLeadsToALobbyThatShowsTheMonsterItsUpgradesAndPl
     EXPECT_EQ(power->buttonSpeedUps.level->text, "1");
 
     // Two quick taps on PLAY: the next level is asked for once.
-    ASSERT_TRUE(Tap(menu->buttonPlay.get()));
-    Tap(menu->buttonPlay.get());
+    ASSERT_TRUE(Tap(PlayButton()));
+    Tap(PlayButton());
     EXPECT_EQ(catalogue->Count("OnLevelStartedPlayButton"), 1);
     ASSERT_TRUE(WaitFor("Level_2")) << "one completed level plays the second level scene";
     EXPECT_TRUE(Game().roomControll);
@@ -146,7 +149,7 @@ TEST_F(LobbySceneTest, UpgradesBoughtInTheLobbyMakeTheMonsterStrongerInTheNextLe
     ASSERT_TRUE(Tap(coinButton(power->buttonSpeedUps)));
     EXPECT_EQ(Game().coins, 150);
 
-    ASSERT_TRUE(Tap(Menu()->buttonPlay.get()));
+    ASSERT_TRUE(Tap(PlayButton()));
     ASSERT_TRUE(WaitFor("Level_2"));
     Frame();
     Player* player = Game().player.get();

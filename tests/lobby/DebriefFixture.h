@@ -70,6 +70,7 @@ protected:
     void Load() {
         ASSERT_TRUE(LoadTextLevel("Room", kRoom));
         engine->StepFrames(2);
+        DeclineTryMonsterOffer();
         room = GameData::ins->roomControll.get();
         ASSERT_TRUE(room);
         ASSERT_TRUE(room->WinLevel && room->gameOverUI);

@@ -1,6 +1,7 @@
 #include "support/GameFixture.h"
 
 #include "content/LevelBuilder.h"
+#include "offers/TryMonsterOffer.h"
 
 void GameFixture::SetUp() {
     settings.OpenInMemory();
@@ -40,4 +41,10 @@ void GameFixture::RegisterEmptyScenes() {
     if (!engine->LoadSceneNow(scene))
         return ::testing::AssertionFailure() << "scene " << scene << " did not load";
     return ::testing::AssertionSuccess();
+}
+
+void GameFixture::DeclineTryMonsterOffer() {
+    for (TryMonsterOffer* offer : FindObjectsOfType<TryMonsterOffer>())
+        if (offer->IsPanelOpen()) offer->Skip();
+    Frame();
 }

@@ -27,6 +27,10 @@ protected:
     // Parses `text` as a level file and loads it as scene `scene`, as the game loads a level.
     ::testing::AssertionResult LoadTextLevel(const std::string& scene, const std::string& text);
 
+    // The offer to play a level with another monster, open at the start of every level after
+    // the first, is declined as a player declines it: the level's start goes on to the draw.
+    void DeclineTryMonsterOffer();
+
     // One frame of a 60 Hz screen, or as many as `seconds` of real time take.
     void Frame() { engine->Tick(1.f / 60.f); }
     void Run(double seconds) { engine->RunFor(seconds); }
