@@ -11,5 +11,7 @@ namespace content {
 // Builds the readings into `freeArea` (the part of the screen the banner leaves free)
 // and the flash over the whole `canvas`.
 void BuildLevelHud(Transform* canvas, Transform* freeArea, const RoomControll& room);
+// The red flash over the whole `canvas` each time the monster loses health.
+void BuildHitFlash(Transform* canvas);
 
 }  // namespace content

@@ -12,10 +12,12 @@
 #include "content/GameConfig.h"
 #include "content/MonsterModel.h"
 #include "contracts/AmplitudeManager.h"
+#include "contracts/PvpArena.h"
 #include "core/GameData.h"
 #include "core/PauseGame.h"
 #include "core/SceneHelpers.h"
 #include "level/BackMusic.h"
+#include "offers/PvpScreens.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/Easing.h"
 #include "platform/render/Camera.h"
@@ -58,6 +60,9 @@ void LobbyMenu::PlayGame() {
     if (playing_) return;
     playing_ = true;
     AmplitudeManager::Instance->OnLevelStartedPlayButton();
+    // With the arena on offer, it is the third level.
+    if (GameData::ins->countCloseLevels == 2 && IPvpArenaOffer::Instance->PvpArenaMode != PVPArenaMode::None)
+        return IPvpArenaOffer::Instance->LoadPVPArena();
     GameData::ins->LoadLevel();
 }
 
@@ -343,6 +348,7 @@ void BuildLobbyScene(const GameConfig* config) {
     play.button->onClick.AddListener([m = Ref<LobbyMenu>(menu)] {
         if (m) m->PlayGame();
     });
+    PvpScreens::BuildArenaOffer(ui);
 }
 
 }  // namespace content

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "enemies/FlagNamePlayer.h"
 #include "enemies/HealthUI.h"
 #include "enemies/InfoPlayerHPUI.h"
 #include "enemies/TargetPointer.h"
@@ -167,6 +168,35 @@ GameObject* BuildMonsterBar() {
     return obj;
 }
 
+GameObject* BuildPlayerLabel() {
+    constexpr float kScale = 0.01f;
+    constexpr Vector2 kSize{200.f, 44.f};
+    RectTransform* root = Element("FlagNamePlayer", nullptr, kSize);
+    GameObject* obj = &root->gameObject();
+    auto* canvas = obj->AddComponent<Canvas>();
+    canvas->renderMode = RenderMode::WorldSpace;
+    obj->transform().SetLocalScale(Vector3(kScale));
+    obj->transform().SetLocalPosition({0.f, PlayerLabelHeight, 0.f});
+    obj->AddComponent<FaceCamera>();
+    // A dark plate, so "You" reads over any floor.
+    RectTransform* plate = Element("Plate", obj, kSize);
+    Picture(*plate, Art().bar, Color(0.05f, 0.08f, 0.15f, 0.7f));
+    RectTransform* flagRect = Element("Flag", obj, {52.f, 36.f});
+    flagRect->SetAnchors({0.f, 0.5f}, {0.f, 0.5f});
+    flagRect->SetPivot({0.f, 0.5f});
+    flagRect->SetAnchoredPosition({6.f, 0.f});
+    RectTransform* nameRect = Element("NameUser", obj, {kSize.x - 70.f, 40.f});
+    nameRect->SetAnchors({1.f, 0.5f}, {1.f, 0.5f});
+    nameRect->SetPivot({1.f, 0.5f});
+    nameRect->SetAnchoredPosition({-6.f, 0.f});
+    auto* label = obj->AddComponent<FlagNamePlayer>();
+    label->isUse = true;
+    label->flag = Picture(*flagRect, nullptr, Color::White());
+    label->nameUser = Label(*nameRect, 28, TextAnchor::MiddleCenter);
+    label->nameUser->color = Color::Hex(0x7CF3A0);
+    return obj;
+}
+
 }  // namespace
 
 Prefab TargetPointerTemplate() {
@@ -179,6 +209,10 @@ Prefab EnemyHealthBar(bool useFlag) {
 
 Prefab MonsterHealthBar() {
     return {"InfoPlayerHPUI", BuildMonsterBar};
+}
+
+Prefab PlayerLabel() {
+    return {"FlagNamePlayer", BuildPlayerLabel};
 }
 
 }  // namespace OverlayPrefabs
