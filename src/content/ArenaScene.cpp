@@ -68,6 +68,8 @@ namespace {
 using namespace kit;
 
 constexpr Color kPill = Color(0.05f, 0.07f, 0.12f, 0.62f);
+// Where the camera looks down from, behind and above the monster.
+constexpr Vector3 kArenaCamera{0.f, 24.f, -10.5f};
 
 // A dark pill with an icon (a disc of `iconColor` with `glyph`) and a figure beside it.
 Text* Reading(Transform& parent, const std::string& name, Vector2 at, const std::string& label,
@@ -117,6 +119,8 @@ LevelParts BuildArena(const LevelDef& def, const GameConfig* config) {
         p.room->WinLevel = &screens.win->gameObject();
         p.room->gameOverUI = &screens.defeat->gameObject();
     });
+    // Higher over the monster than in a level: the fight is all around it, not ahead.
+    if (parts.camera) parts.camera->transform().SetLocalPosition(kArenaCamera);
     if (!parts.monster) return parts;
     GameObject* label = Instantiate(OverlayPrefabs::PlayerLabel(), &parts.monster->transform());
     auto* flag = label ? label->GetComponent<FlagNamePlayer>() : nullptr;

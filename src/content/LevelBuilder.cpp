@@ -302,7 +302,7 @@ LevelParts BuildLevel(const LevelDef& def, const GameConfig* config, const Level
     room->isShowRequestStoreReview = def.isShowRequestStoreReview;
     room->transformCanvas = canvasObj;
     room->targetPointerTemplate = OverlayPrefabs::TargetPointerTemplate();
-    LevelParts parts{&canvasObj->transform(), &freeArea->transform(), room, nullptr};
+    LevelParts parts{&canvasObj->transform(), &freeArea->transform(), room, nullptr, nullptr};
     if (screens) {
         screens(parts);
     } else {
@@ -406,6 +406,7 @@ LevelParts BuildLevel(const LevelDef& def, const GameConfig* config, const Level
             if (auto* rt = balance->gameObject().GetComponent<RectTransform>())
                 abilities->coinsEffect = DebriefScreens::BuildCoinShower(*rt);
     parts.monster = monster;
+    parts.camera = camObj;
     return parts;
 }
 

@@ -36,9 +36,11 @@ struct LevelParts {
     Transform* freeArea = nullptr;
     RoomControll* room = nullptr;
     GameObject* monster = nullptr;
+    // The main camera, on the rig that follows the monster.
+    GameObject* camera = nullptr;
 };
-// Lays a scene's readings and end panels over its room (called before the monster is
-// built: `monster` is still null). A level's own are the level readings and the debrief.
+// Lays a scene's readings and end panels over its room (called before the monster and the
+// camera are built: they are still null). A level's own are the level readings and the debrief.
 using LevelScreens = std::function<void(const LevelParts&)>;
 
 // Builds the objects of `def` into the scene being loaded. With `config`, the monster

@@ -38,12 +38,19 @@ GameObject* PlaceDefender(const Vector3& at) {
     return defender;
 }
 
+namespace {
+constexpr float kBotBarScale = 1.7f;
+}  // namespace
+
 GameObject* PlaceBot(const Vector3& at, const GameConfig* config) {
     GameObject* bot = Instantiate(BossPrefabs::PvPBot(MonsterLooks(config)), at);
     if (!bot) return nullptr;
-    // Names and flags stay up for the whole fight: they are who the player fights.
-    if (GameObject* bar = Instantiate(OverlayPrefabs::EnemyHealthBar(true), &bot->transform()))
+    // Names and flags stay up for the whole fight, large enough to read from the arena's
+    // higher camera: they are who the player fights.
+    if (GameObject* bar = Instantiate(OverlayPrefabs::EnemyHealthBar(true), &bot->transform())) {
+        bar->transform().SetLocalScale(bar->transform().localScale() * kBotBarScale);
         if (auto* ui = bar->GetComponent<HealthUI>()) ui->allTime = true;
+    }
     return bot;
 }
 

@@ -7,6 +7,8 @@
 #include "enemies/InfoPlayerHPUI.h"
 #include "enemies/TargetPointer.h"
 #include "platform/render/Camera.h"
+#include "platform/render/TextureGenerator.h"
+#include "platform/sdk/CountryFlags.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
@@ -26,13 +28,18 @@ public:
 };
 
 // One picture per name for the whole run: every copy of a template shows the same one.
+// The arrows and their icons are drawn shapes (tinted by the pointer), so an arrow at the
+// screen's edge reads as an arrow, not as a block.
 struct Pictures {
-    SpriteRef defaultArrow = MakeSprite("ArrowDefault");
-    SpriteRef dangerArrow = MakeSprite("ArrowDanger");
-    SpriteRef healthArrow = MakeSprite("ArrowHealth");
-    SpriteRef defaultIco = MakeSprite("IcoEnemy");
-    SpriteRef bossIco = MakeSprite("IcoBoss");
-    SpriteRef healthIco = MakeSprite("IcoHealth");
+    TextureHandle arrowShape = TextureGenerator::Shape(SpriteShape::Arrow, 128);
+    TextureHandle discShape = TextureGenerator::Shape(SpriteShape::Circle, 128);
+    TextureHandle heartShape = TextureGenerator::Shape(SpriteShape::Heart, 128);
+    SpriteRef defaultArrow = MakeSprite("ArrowDefault", arrowShape);
+    SpriteRef dangerArrow = MakeSprite("ArrowDanger", arrowShape);
+    SpriteRef healthArrow = MakeSprite("ArrowHealth", arrowShape);
+    SpriteRef defaultIco = MakeSprite("IcoEnemy", discShape);
+    SpriteRef bossIco = MakeSprite("IcoBoss", discShape);
+    SpriteRef healthIco = MakeSprite("IcoHealth", heartShape);
     SpriteRef bar = MakeSprite("Bar");
 };
 const Pictures& Art() {
@@ -169,7 +176,8 @@ GameObject* BuildMonsterBar() {
 }
 
 GameObject* BuildPlayerLabel() {
-    constexpr float kScale = 0.01f;
+    // As large as the PvP bots' labels.
+    constexpr float kScale = 0.017f;
     constexpr Vector2 kSize{200.f, 44.f};
     RectTransform* root = Element("FlagNamePlayer", nullptr, kSize);
     GameObject* obj = &root->gameObject();
@@ -191,7 +199,8 @@ GameObject* BuildPlayerLabel() {
     nameRect->SetAnchoredPosition({-6.f, 0.f});
     auto* label = obj->AddComponent<FlagNamePlayer>();
     label->isUse = true;
-    label->flag = Picture(*flagRect, nullptr, Color::White());
+    // Until the phone's country is known (and without a connection): the flag of no country.
+    label->flag = Picture(*flagRect, CountryFlags::GetFlag(""), Color::White());
     label->nameUser = Label(*nameRect, 28, TextAnchor::MiddleCenter);
     label->nameUser->color = Color::Hex(0x7CF3A0);
     return obj;
