@@ -27,6 +27,11 @@ public:
     }
 };
 
+// Labels in the scene draw under the screen's interface (the level's readings and its end
+// panels), whichever was built first: a bar kept up over a living opponent must not show
+// through the panel that ends the level.
+constexpr int kSceneLabelOrder = -1;
+
 // One picture per name for the whole run: every copy of a template shows the same one.
 // The arrows and their icons are drawn shapes (tinted by the pointer), so an arrow at the
 // screen's edge reads as an arrow, not as a block.
@@ -124,6 +129,7 @@ GameObject* BuildEnemyBar(bool useFlag) {
     GameObject* obj = &root->gameObject();
     auto* canvas = obj->AddComponent<Canvas>();
     canvas->renderMode = RenderMode::WorldSpace;
+    canvas->sortingOrder = kSceneLabelOrder;
     obj->transform().SetLocalScale(Vector3(kScale));
     obj->transform().SetLocalPosition({0.f, EnemyBarHeight, 0.f});
     auto* group = obj->AddComponent<CanvasGroup>();
@@ -183,6 +189,7 @@ GameObject* BuildPlayerLabel() {
     GameObject* obj = &root->gameObject();
     auto* canvas = obj->AddComponent<Canvas>();
     canvas->renderMode = RenderMode::WorldSpace;
+    canvas->sortingOrder = kSceneLabelOrder;
     obj->transform().SetLocalScale(Vector3(kScale));
     obj->transform().SetLocalPosition({0.f, PlayerLabelHeight, 0.f});
     obj->AddComponent<FaceCamera>();

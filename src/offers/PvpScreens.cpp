@@ -175,13 +175,13 @@ void BuildPanel(Transform& holder, PvpArenaOfferView& view) {
     RectTransform* card = Centered("Card", &p, Vector2(0.5f), {0.f, 40.f}, {900.f, 1260.f});
     RoundedFill(card, Navy, 60.f, 0.3f);
     Transform& c = card->transform();
-    RectTransform* ribbon = Centered("Ribbon", &c, {0.5f, 1.f}, {0.f, 0.f}, {760.f, 150.f});
-    RoundedFill(Centered("Lip", &ribbon->transform(), Vector2(0.5f), {0.f, -12.f}, {760.f, 150.f}),
+    RectTransform* ribbon = Centered("Ribbon", &c, {0.5f, 1.f}, {0.f, 0.f}, {620.f, 150.f});
+    RoundedFill(Centered("Lip", &ribbon->transform(), Vector2(0.5f), {0.f, -12.f}, {620.f, 150.f}),
                 kArenaDeep, 50.f);
     RoundedFill(Stretched("Face", &ribbon->transform()), kArena, 50.f, 0.3f);
     Caption(ribbon->transform(), "PVP ARENA", 70, Color::White(), 5.f);
-    Write(Centered("Pitch", &c, {0.5f, 1.f}, {0.f, -135.f}, {820.f, 120.f}),
-          "Battle 8 players from around the world!\nMake the top three.", 40, kSoftInk);
+    Write(Centered("Pitch", &c, {0.5f, 1.f}, {0.f, -160.f}, {840.f, 120.f}),
+          "Take on 8 players from around the world\nand make the top three!", 34, kSoftInk);
 
     // The monster on show, between the swords.
     RectTransform* stage = Centered("Stage", &c, {0.5f, 1.f}, {0.f, -460.f}, Vector2(470.f));
@@ -267,11 +267,11 @@ PVPCompetitorInfoDisplay BuildRow(Transform& list, int32_t place, float y) {
     RectTransform* frame = Centered("FlagFrame", &r, {0.f, 0.5f}, {215.f, 0.f}, {112.f, 78.f});
     RoundedFill(frame, Color(0.f, 0.f, 0.f, 0.5f), 10.f);
     row.Flag = Paint(Stretched("Flag", &frame->transform(), 5.f), Color::White());
-    row.Name = Write(Placed("Name", &r, {0.f, 0.5f}, {290.f, 0.f}, {360.f, 120.f}), "", 50, Color::White(),
+    // Room for the longest player names the picker gives ("RocketRaccoon").
+    row.Name = Write(Placed("Name", &r, {0.f, 0.5f}, {290.f, 0.f}, {400.f, 120.f}), "", 46, Color::White(),
                      TextAnchor::MiddleLeft, 3.f);
-    RectTransform* kills = Placed("Kills", &r, {1.f, 0.5f}, {-24.f, 0.f}, {200.f, 120.f});
+    RectTransform* kills = Placed("Kills", &r, {1.f, 0.5f}, {-28.f, 0.f}, {110.f, 120.f});
     kills->SetPivot({1.f, 0.5f});
-    CrossedSwords(kills->transform(), {-150.f, 0.f}, 70.f);
     row.Kills = Write(Stretched("Figure", &kills->transform()), "x0", 58, Gold, TextAnchor::MiddleRight, 4.f);
     return row;
 }
