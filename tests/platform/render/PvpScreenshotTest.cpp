@@ -68,8 +68,10 @@ protected:
         game = MakeGameData();
         game->SetEnabled(false);  // its start would load the first level
         RegisterEmptyScenes();
-        SceneManager::RegisterScene(GameData::ArenaScene, [this](Scene&) { content::BuildArenaScene(&config); });
-        SceneManager::RegisterScene(GameData::MainMenuScene, [this](Scene&) { content::BuildLobbyScene(&config); });
+        SceneManager::RegisterScene(GameData::ArenaScene,
+                                    [this](Scene&) { content::BuildArenaScene(&config); });
+        SceneManager::RegisterScene(GameData::MainMenuScene,
+                                    [this](Scene&) { content::BuildLobbyScene(&config); });
         content::UseRandomPlayerIdentities();
         Random::InitState(7);
     }
@@ -101,7 +103,8 @@ protected:
         bots[3]->Damege(1000, false, rival);
         bots[4]->Damege(1000, false, rival);
         bots[5]->Damege(1000, false, second);
-        for (int i = 0; i < mine; ++i) bots[static_cast<size_t>(6 + i)]->Damege(1000, true, RoomControll::PlayerName);
+        for (int i = 0; i < mine; ++i)
+            bots[static_cast<size_t>(6 + i)]->Damege(1000, true, RoomControll::PlayerName);
     }
     void Draw() {
         renderer->DrawFrame();
@@ -139,17 +142,21 @@ protected:
     void ExpectFinishScreen(GameObject& screen, const Rgb& ribbon, int playerRow, const Rgb& lobbyFace) {
         const Rect card = RectOf(Child(screen, "Card"));
         EXPECT_TRUE(Near(ToRgb(kit::Navy), In(card, 0.03f, 0.97f), 12)) << "the navy card";
-        EXPECT_FALSE(Near(ToRgb(kit::Navy), At(card.x + 1.f, card.yMax() - 1.f), 12)) << "its corners are round";
-        EXPECT_TRUE(Near(ribbon, In(RectOf(Child(screen, "Card/Ribbon/Face")), 0.08f, 0.85f), 30)) << "the ribbon";
+        EXPECT_FALSE(Near(ToRgb(kit::Navy), At(card.x + 1.f, card.yMax() - 1.f), 12))
+            << "its corners are round";
+        EXPECT_TRUE(Near(ribbon, In(RectOf(Child(screen, "Card/Ribbon/Face")), 0.08f, 0.85f), 30))
+            << "the ribbon";
         const std::string row = "Card/List/Place" + std::to_string(playerRow);
         const Rect outline = RectOf(Child(screen, row + "/Outline"));
-        EXPECT_TRUE(Near(ToRgb(Color::Hex(0x7CF3A0)), In(outline, 0.5f, 0.02f), 30)) << "the player's row outlined";
+        EXPECT_TRUE(Near(ToRgb(Color::Hex(0x7CF3A0)), In(outline, 0.5f, 0.02f), 30))
+            << "the player's row outlined";
         for (int other = 1; other <= 3; ++other) {
             if (other == playerRow) continue;
             const Rect r = RectOf(Child(screen, "Card/List/Place" + std::to_string(other) + "/Outline"));
             EXPECT_FALSE(Near(ToRgb(Color::Hex(0x7CF3A0)), In(r, 0.5f, 0.02f), 30)) << "row " << other;
         }
-        EXPECT_TRUE(Near(ToRgb(kit::Video), In(ButtonRect(screen, PvpScreens::FightAgainButton), 0.9f, 0.6f), 30))
+        EXPECT_TRUE(
+            Near(ToRgb(kit::Video), In(ButtonRect(screen, PvpScreens::FightAgainButton), 0.9f, 0.6f), 30))
             << "the violet FIGHT AGAIN video button";
         EXPECT_TRUE(Near(lobbyFace, In(ButtonRect(screen, PvpScreens::LobbyButton), 0.9f, 0.6f), 30))
             << "the lobby button, faded in";
@@ -232,8 +239,8 @@ TEST_F(PvpScreenshotTest, TheLobbyOfferOpensByItselfAtTheSixthLevelAndCountsDown
     const Rect button = RectOf(*view->_offerButton);
     EXPECT_LT(button.xMax(), kWidth * 0.5f) << "on the left";
     EXPECT_GT(button.y, kHeight * 0.45f) << "in the upper half, clear of the upgrade panel";
-    EXPECT_TRUE(
-        Near(ToRgb(Color::Hex(0xE8433A)), In(RectOf(Child(*view->_offerButton, "Badge/Light")), 0.5f, 0.2f), 40))
+    EXPECT_TRUE(Near(ToRgb(Color::Hex(0xE8433A)),
+                     In(RectOf(Child(*view->_offerButton, "Badge/Light")), 0.5f, 0.2f), 40))
         << "the red arena badge";
     EXPECT_EQ(view->_timeOfferButton->text, "09:54");
 }
