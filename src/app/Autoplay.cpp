@@ -546,7 +546,7 @@ std::string AutoplaySystem::Report() const {
     std::string out;
     char line[256];
     for (const auto& r : results_) {
-        std::snprintf(line, sizeof line, "level %d %-10s %-12s %6.1f s  kills %2d  coins %4d (debrief %4d)\n",
+        std::snprintf(line, sizeof line, "level %d %-13s %-12s %6.1f s  kills %2d  coins %4d (debrief %4d)\n",
                       r.number, r.scene.c_str(), r.outcome.c_str(), r.seconds, r.kills, r.coins,
                       r.debriefCoins);
         out += line;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "contracts/Placements.h"
 #include "platform/core/Core.h"
 
 class RectTransform;
@@ -15,7 +16,7 @@ class Text;
 
 class PvpArenaOfferView : public Component {
 public:
-    static constexpr const char* RewardPlacement = "PVPBattleLobby";
+    static constexpr const char* RewardPlacement = Placements::PVPBattleLobby;
     // The close button shows this long after each opening, growing in over the second figure.
     static constexpr float CloseDelay = 3.f;
     static constexpr float CloseGrow = 0.12f;

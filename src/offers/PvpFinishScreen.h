@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "contracts/Placements.h"
 #include "platform/core/Core.h"
 
 class CanvasGroup;
@@ -72,7 +73,7 @@ private:
 class PvpWinScreen : public PvpFinishScreen {
 public:
     static constexpr int32_t Reward = 500;
-    static constexpr const char* RewardPlacement = "PVPBattleWinScreen";
+    static constexpr const char* RewardPlacement = Placements::PVPBattleWinScreen;
 
     void BackToLobby() override;
     void RequestPvpModeRV() override;
@@ -85,7 +86,7 @@ protected:
 
 class PvpDefeatScreen : public PvpFinishScreen {
 public:
-    static constexpr const char* RewardPlacement = "PVPBattleDefeatScreen";
+    static constexpr const char* RewardPlacement = Placements::PVPBattleDefeatScreen;
 
     void BackToLobby() override;
     void RequestPvpModeRV() override;

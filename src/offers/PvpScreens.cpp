@@ -1,5 +1,6 @@
 #include "offers/PvpScreens.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -45,9 +46,7 @@ Transform& ChunkyButton(Transform& parent, const std::string& name, Vector2 anch
         RoundedFill(Centered("Lip", &root->transform(), Vector2(0.5f), {0.f, -12.f}, size), lip, radius);
     Image* faceImage = RoundedFill(Stretched("Face", &root->transform()), face, radius, 0.25f);
     // The button sits on the root, so it keeps its name and its face bounces with it.
-    root->gameObject().AddComponent<Image>()->color = Color::Clear();
-    Image* hit = root->gameObject().GetComponent<Image>();
-    hit->raycastTarget = true;
+    Image* hit = Paint(root, Color::Clear(), nullptr, true);
     Button* button = MakeButton(hit, std::move(onTap));
     button->targetGraphic = faceImage;
     return root->transform();
