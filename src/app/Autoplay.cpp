@@ -17,6 +17,7 @@
 #include "content/LobbyScene.h"
 #include "contracts/ActivAbility.h"
 #include "contracts/IEnemy.h"
+#include "contracts/PvpArena.h"
 #include "core/GameData.h"
 #include "enemies/BarrelNukeTNT.h"
 #include "level/Player.h"
@@ -26,6 +27,8 @@
 #include "lobby/DebriefScreens.h"
 #include "lobby/FinalGameUI.h"
 #include "lobby/Shop.h"
+#include "offers/PvpArenaOfferView.h"
+#include "offers/PvpScreens.h"
 #include "offers/TryMonsterOffer.h"
 #include "platform/input/Input.h"
 #include "platform/storage/Settings.h"
@@ -46,6 +49,10 @@ void AutoplaySystem::Begin(int levels, std::vector<std::string> levelScenes, boo
 
 bool AutoplaySystem::IsLevelScene(const std::string& name) const {
     return std::find(levelScenes_.begin(), levelScenes_.end(), name) != levelScenes_.end();
+}
+
+bool AutoplaySystem::IsPlayScene(const std::string& name) const {
+    return IsLevelScene(name) || name == GameData::ArenaScene;
 }
 
 void AutoplaySystem::StartLevel(const std::string& scene) {
@@ -112,6 +119,7 @@ void AutoplaySystem::CloseLevel() {
 }
 
 void AutoplaySystem::ActOnPanel(GameData& gd, RoomControll& room) {
+    if (scene_ == GameData::ArenaScene) return LeaveArena(gd, room);
     AutoplayLevelResult& last = results_.back();
     if (last.outcome != "won") {
         if (wins_ >= target_ || attempts_ >= 3 * target_) {
@@ -168,7 +176,7 @@ void AutoplaySystem::Update(float) {
     // The level in play is gone (another scene, or the same one loaded again): count it.
     if (inLevel_ && (active != scene_ || (roomSeen_ && !room_))) CloseLevel();
 
-    if (!IsLevelScene(active)) {
+    if (!IsPlayScene(active)) {
         if (wins_ >= target_ || attempts_ >= 3 * target_) {
             finished_ = true;
             return;
@@ -278,6 +286,7 @@ void AutoplaySystem::InLobby() {
         }
         return;
     }
+    if (HandleArenaOffer(since > 1.0)) return;
     if (since > 1.0 && TapControl(play->GetComponentInChildren<Button>())) menuSince_ = -1.0;
 }
 
@@ -302,6 +311,8 @@ bool PressControl(const Ref<GameObject>& control) {
 // A player reads the offers until the continue control comes up; a popup that has none
 // is given this long.
 constexpr double kDrawWatchSeconds = 6.0;
+// Scene units of walk one hit point of an arena bot is worth.
+constexpr float kArenaHealthWeight = 1.5f;
 
 }  // namespace
 
@@ -428,12 +439,15 @@ void AutoplaySystem::Steer() {
     Vector3 goal = me;
     bool haveGoal = false;
     float best = 1e30f;
+    const bool arena = scene_ == GameData::ArenaScene;
     for (const Ref<IEnemy>& e : room->enemies) {
         if (!e || e->GetHealth() <= 0) continue;
         Vector3 p = e->transform().position();
         float d = VecMath::Distance(Vector2(p.x, p.z), Vector2(me.x, me.z));
         for (const Vector3& t : tnt)
             if (VecMath::Distance(Vector2(p.x, p.z), Vector2(t.x, t.z)) < 6.f) d += 100.f;
+        // In the arena the bots wear each other down: the weakest is worth a longer walk.
+        if (arena) d += kArenaHealthWeight * static_cast<float>(e->GetHealth());
         if (d < best) {
             best = d;
             goal = p;
@@ -535,6 +549,7 @@ bool AutoplaySystem::DashPathClear(const Vector3& from, const Vector3& at) const
             case content::Cell::Player:
             case content::Cell::Enemy:
             case content::Cell::FatEnemy:
+            case content::Cell::PvPBot:
             case content::Cell::Heart:
             case content::Cell::Hole:
                 break;
@@ -571,7 +586,7 @@ std::string AutoplaySystem::Report() const {
     std::string out;
     char line[256];
     for (const auto& r : results_) {
-        std::snprintf(line, sizeof line, "level %d %-10s %-12s %6.1f s  kills %2d  coins %4d (debrief %4d)\n",
+        std::snprintf(line, sizeof line, "level %d %-13s %-12s %6.1f s  kills %2d  coins %4d (debrief %4d)\n",
                       r.number, r.scene.c_str(), r.outcome.c_str(), r.seconds, r.kills, r.coins,
                       r.debriefCoins);
         out += line;
@@ -600,4 +615,49 @@ std::string AutoplaySystem::Report() const {
     }
     out += "\n";
     return out;
+}
+
+// ---------------------------------------------------------------- the PvP arena
+
+void AutoplaySystem::LeaveArena(GameData& gd, RoomControll& room) {
+    const bool won = results_.back().outcome == "won";
+    if (!won && (wins_ >= target_ || attempts_ >= 3 * target_)) {
+        CloseLevel();
+        finished_ = true;
+        return;
+    }
+    GameObject* screen = won ? room.WinLevel.get() : room.gameOverUI.get();
+    Button* lobby = screen ? DebriefScreens::FindButton(*screen, PvpScreens::LobbyButton) : nullptr;
+    // The way back fades in after a few seconds; a player waits for it.
+    if (lobby && lobby->Press()) {
+        leaving_ = true;
+        return;
+    }
+    if (Time::realtimeSinceStartup() - decidedAt_ < 10.0) return;
+    Debug::LogWarning("autoplay: the arena's end screen has no lobby button to press; going on without it");
+    leaving_ = true;
+    won ? gd.NextLevel() : gd.ToMenu();
+}
+
+bool AutoplaySystem::HandleArenaOffer(bool timeToPlay) {
+    PvpArenaOfferView* view = FindObjectOfType<PvpArenaOfferView>();
+    if (!view) return false;
+    if (view->_panelOpened) {
+        if (view->_playPVPButton && view->_playPVPButton->activeInHierarchy() &&
+            TapControl(view->_playPVPButton->GetComponent<Button>())) {
+            menuSince_ = -1.0;
+            return true;
+        }
+        // The close button grows in a moment after the panel opens; until then there is
+        // nothing to tap.
+        if (view->_exitButton && view->_exitButton->transform().localScale().x > 0.99f)
+            TapControl(view->_exitButton->GetComponent<Button>());
+        return true;
+    }
+    const IPvpArenaOffer& offer = *IPvpArenaOffer::Instance;
+    const bool free = offer.PvpArenaMode == PVPArenaMode::Timer && offer.PvpModeAvailable;
+    if (!timeToPlay || !free || !view->_offerButton || !view->_offerButton->activeInHierarchy()) return false;
+    if (!TapControl(view->_offerButton->GetComponent<Button>())) return false;
+    menuSince_ = -1.0;
+    return true;
 }

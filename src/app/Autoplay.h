@@ -57,6 +57,8 @@ public:
 
 private:
     bool IsLevelScene(const std::string& name) const;
+    // A level or the PvP arena: a scene the bot plays.
+    bool IsPlayScene(const std::string& name) const;
     void StartLevel(const std::string& scene);
     void InLobby();
     void Steer();
@@ -69,6 +71,12 @@ private:
     void ActOnPanel(GameData& gd, RoomControll& room);
     // The level is gone: what it paid is counted.
     void CloseLevel();
+    // On the arena's win or defeat screen: back to the lobby once its button has come up.
+    void LeaveArena(GameData& gd, RoomControll& room);
+    // The lobby's arena offer, as a player takes it: a panel that opened by itself is closed
+    // (or its free fight taken), and a free fight of the timer mode is taken from the arena
+    // button when it is time to play. True while the offer holds the bot.
+    bool HandleArenaOffer(bool timeToPlay);
     bool NearTnt(int row, int col) const;
     bool NextStepToward(int fromRow, int fromCol, int toRow, int toCol, int& row, int& col) const;
     // Taps Shoot or Throw, as a player would, when the button works and the shot is safe; true

@@ -5,12 +5,14 @@
 #include "ads/AdsManager.h"
 #include "ads/AppLovinMaxBehaviour.h"
 #include "content/AnalyticsObjects.h"
+#include "content/ArenaScene.h"
 #include "content/LevelBuilder.h"
 #include "content/LobbyScene.h"
 #include "contracts/Placements.h"
 #include "core/GameData.h"
 #include "core/PauseGame.h"
 #include "level/GameSounds.h"
+#include "offers/PvpArenaOffer.h"
 #include "offers/RemoteConfigManager.h"
 #include "offers/TimersHandler.h"
 #include "platform/audio/AudioSystem.h"
@@ -44,6 +46,7 @@ void BuildBoot(const GameConfig& config) {
 
     GameObject::Create("TimersHandler")->AddComponent<TimersHandler>();
     GameObject::Create("RemoteConfigManager")->AddComponent<RemoteConfigManager>();
+    GameObject::Create("PvpArenaOffer")->AddComponent<PvpArenaOffer>();
     BuildAnalyticsObjects();
 
     // The facade and its source on one object: the source is the ad-mediation service's,
@@ -66,8 +69,7 @@ void RegisterGameScenes(const GameConfig& config) {
     auto shared = std::make_shared<const GameConfig>(config);
     SceneManager::RegisterScene(BootScene, [shared](Scene&) { BuildBoot(*shared); });
     SceneManager::RegisterScene(GameData::MainMenuScene, [shared](Scene&) { BuildLobbyScene(shared.get()); });
-    // The arena holds nothing but its name until its builder comes.
-    SceneManager::RegisterScene(GameData::ArenaScene, [](Scene&) {});
+    SceneManager::RegisterScene(GameData::ArenaScene, [shared](Scene&) { BuildArenaScene(shared.get()); });
     for (const std::string& name : shared->nameScens)
         SceneManager::RegisterScene(name, [name, shared](Scene&) { BuildLevelScene(name, shared.get()); });
 }

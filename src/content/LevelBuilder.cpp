@@ -172,6 +172,9 @@ void BuildCell(const LevelDef& def, int r, int c, const Looks& looks, Transform*
         case Cell::Defender:
             PlaceDefender(at);
             break;
+        case Cell::PvPBot:
+            PlaceBot(at, config);
+            break;
         case Cell::Box:
             Instantiate(LevelPrefabs::CoinBox(true), at);
             break;
@@ -262,7 +265,7 @@ void CellAt(const LevelDef& def, const Vector3& p, int& row, int& col) {
     row = def.playerRow - static_cast<int>(std::floor((p.z - kStartZ) / kCellSize + 0.5f));
 }
 
-void BuildLevel(const LevelDef& def, const GameConfig* config) {
+LevelParts BuildLevel(const LevelDef& def, const GameConfig* config, const LevelScreens& screens) {
     LevelPrefabs::DefineLayers();
     Looks looks;
     GameObject* level = GameObject::Create("Level");
@@ -302,10 +305,16 @@ void BuildLevel(const LevelDef& def, const GameConfig* config) {
     room->isShowRequestStoreReview = def.isShowRequestStoreReview;
     room->transformCanvas = canvasObj;
     room->targetPointerTemplate = OverlayPrefabs::TargetPointerTemplate();
-    BuildLevelHud(&canvasObj->transform(), &freeArea->transform(), *room);
-    const DebriefScreens::Built debrief = DebriefScreens::Build(freeArea->transform(), SkinLooksOf(config));
-    room->WinLevel = debrief.winLevel;
-    room->gameOverUI = debrief.gameOverUI;
+    LevelParts parts{&canvasObj->transform(), &freeArea->transform(), room, nullptr, nullptr};
+    if (screens) {
+        screens(parts);
+    } else {
+        BuildLevelHud(&canvasObj->transform(), &freeArea->transform(), *room);
+        const DebriefScreens::Built debrief =
+            DebriefScreens::Build(freeArea->transform(), SkinLooksOf(config));
+        room->WinLevel = debrief.winLevel;
+        room->gameOverUI = debrief.gameOverUI;
+    }
 
     // Light, colours and haptics.
     GameObject* lightObj = GameObject::Create("Directional Light");
@@ -403,8 +412,12 @@ void BuildLevel(const LevelDef& def, const GameConfig* config) {
         if (Transform* balance = FindDescendant(abilities->abilityUI->transform(), "Coins"))
             if (auto* rt = balance->gameObject().GetComponent<RectTransform>())
                 abilities->coinsEffect = DebriefScreens::BuildCoinShower(*rt);
-    // Before the draw, the offer to play this level with another monster.
-    BuildTryMonsterStart(freeArea->transform(), *abilities);
+    // Before a level's draw, the offer to play it with another monster. A scene with its own
+    // screens (the arena, which picks an open monster itself) has none.
+    if (!screens) BuildTryMonsterStart(freeArea->transform(), *abilities);
+    parts.monster = monster;
+    parts.camera = camObj;
+    return parts;
 }
 
 void BuildLevelScene(const std::string& levelName, const GameConfig* config) {

@@ -3,12 +3,16 @@
 // camera rig, the light and colour sets, and the interface the level needs.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "content/LevelFile.h"
 #include "platform/core/Math.h"
 
+class GameObject;
+class RoomControll;
 class Scene;
+class Transform;
 
 namespace content {
 
@@ -25,9 +29,24 @@ void CellAt(const LevelDef& def, const Vector3& position, int& row, int& col);
 
 struct GameConfig;
 
+// What a built level is made of, for a scene that adds to it.
+struct LevelParts {
+    Transform* canvas = nullptr;
+    // The part of the screen the banner leaves free.
+    Transform* freeArea = nullptr;
+    RoomControll* room = nullptr;
+    GameObject* monster = nullptr;
+    // The main camera, on the rig that follows the monster.
+    GameObject* camera = nullptr;
+};
+// Lays a scene's readings and end panels over its room (called before the monster and the
+// camera are built: they are still null). A level's own are the level readings and the debrief.
+using LevelScreens = std::function<void(const LevelParts&)>;
+
 // Builds the objects of `def` into the scene being loaded. With `config`, the monster
-// wears the colours of the selected monster's skin.
-void BuildLevel(const LevelDef& def, const GameConfig* config = nullptr);
+// wears the colours of the selected monster's skin; with `screens`, the scene brings its own.
+LevelParts BuildLevel(const LevelDef& def, const GameConfig* config = nullptr,
+                      const LevelScreens& screens = {});
 // The scene builder of a level scene: loads the level's file; a file that is refused
 // builds nothing and sends the game to the lobby instead.
 void BuildLevelScene(const std::string& levelName, const GameConfig* config = nullptr);

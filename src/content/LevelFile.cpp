@@ -13,7 +13,7 @@ namespace content {
 
 namespace {
 
-constexpr std::string_view kLegend = " .#%D~O*PeEbxgnthcXBS";
+constexpr std::string_view kLegend = " .#%D~O*PeEbxgnthcXBSV";
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr float kMinSpeed = 0.5f;
 constexpr float kMaxSpeed = 50.f;
@@ -71,11 +71,13 @@ int LevelDef::Count(Cell c) const {
 }
 
 int LevelDef::CountOpponents() const {
-    return Count(Cell::Enemy) + Count(Cell::FatEnemy) + Count(Cell::Boss) + Count(Cell::Defender);
+    return Count(Cell::Enemy) + Count(Cell::FatEnemy) + Count(Cell::Boss) + Count(Cell::Defender) +
+           Count(Cell::PvPBot);
 }
 
 bool IsOpponent(Cell c) {
-    return c == Cell::Enemy || c == Cell::FatEnemy || c == Cell::Boss || c == Cell::Defender;
+    return c == Cell::Enemy || c == Cell::FatEnemy || c == Cell::Boss || c == Cell::Defender ||
+           c == Cell::PvPBot;
 }
 
 bool IsWalkable(Cell c) {

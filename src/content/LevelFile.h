@@ -30,6 +30,7 @@ enum class Cell : char {
     Exit = 'X',
     Boss = 'B',
     Defender = 'S',
+    PvPBot = 'V',
 };
 
 struct LevelDef {
@@ -63,7 +64,7 @@ bool LoadLevelFile(const std::string& path, LevelDef& out, std::string& error);
 std::string LevelPath(const std::string& levelName);
 // True for cells a walker stands on (floor under it).
 bool IsWalkable(Cell c);
-// True for the cells of opponents (enemies, the boss, defenders).
+// True for the cells of opponents (enemies, the boss, defenders, PvP bots).
 bool IsOpponent(Cell c);
 
 }  // namespace content

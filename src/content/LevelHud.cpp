@@ -112,7 +112,8 @@ void BuildLevelHud(Transform* canvas, Transform* freeArea, const RoomControll& r
     // A boss level shows what a claim will multiply by; an ordinary one kills out of all.
     kills->isMaxGhost = !room.isBossLevel;
     kills->isClaim = room.isBossLevel;
-    if (room.isBossLevel) kills->prefix = "x";
+    // Assigned as one character: GCC 12 takes the plain assignment of "x" here for an overlapping copy.
+    if (room.isBossLevel) kills->prefix.assign(1, 'x');
 
     Text* boxText = Pill("Boxes", top, {0.f, 1.f}, {30.f, -254.f}, Shape("Box", SpriteShape::RoundedBox),
                          Color::Hex(0xB7793E));
@@ -130,6 +131,10 @@ void BuildLevelHud(Transform* canvas, Transform* freeArea, const RoomControll& r
         if (restartRef) restartRef->Restart();
     });
 
+    BuildHitFlash(canvas);
+}
+
+void BuildHitFlash(Transform* canvas) {
     // The flash covers the whole screen, banner too, and never takes a tap.
     GameObject* flash = GameObject::Create("BloodScreen", canvas);
     RectTransform* flashRect = RectTransform::Of(*flash);

@@ -11,6 +11,8 @@ namespace content {
 // Builds the readings into `freeArea` (the part of the screen the banner leaves free)
 // and the flash over the whole `canvas`.
 void BuildLevelHud(Transform* canvas, Transform* freeArea, const RoomControll& room);
+// The red flash over the whole `canvas` each time the monster loses health.
+void BuildHitFlash(Transform* canvas);
 
 // A "FINISH!" banner under `freeArea`, shown by every exit of the level as the monster
 // steps in. Call once the level's cells are built.

@@ -12,10 +12,13 @@
 #include "ads/AppLovinMaxBehaviour.h"
 #include "content/GameConfig.h"
 #include "content/MonsterModel.h"
+#include "contracts/AmplitudeManager.h"
+#include "contracts/PvpArena.h"
 #include "core/GameData.h"
 #include "core/PauseGame.h"
 #include "core/SceneHelpers.h"
 #include "level/AudioControll.h"
+#include "level/BackMusic.h"
 #include "level/Player.h"
 #include "level/Vibrations.h"
 #include "lobby/BuildPlayer.h"
@@ -28,6 +31,7 @@
 #include "lobby/SkinControll.h"
 #include "offers/CoinsOfferRV.h"
 #include "offers/OfferScreens.h"
+#include "offers/PvpScreens.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/Easing.h"
 #include "platform/anim/Tween.h"
@@ -672,8 +676,16 @@ void AddLobbyOffers(const LobbySlots& slots) {
             if (shop) shop->UpdateShop();
         });
     }
-    // The PvP arena offer's lobby button goes into slots.pvpOfferSlot and its mark on the
-    // progress bar into slots.pvpProgressMark; its panel over slots.showerArea.
+    // The PvP arena offer: its button in the slot under the coin counter, its mark on the
+    // progress bar's third point, its panel over the lobby; the lobby asks it for the mode
+    // and leaves the arena to it.
+    if (slots.lobbyInterface)
+        PvpScreens::BuildArenaOffer(*slots.lobbyInterface, slots.pvpOfferSlot, slots.pvpProgressMark);
+    // Without the run's offer (a lobby built on its own) the lobby reads the mode itself.
+    if (slots.lobby && IPvpArenaOffer::Instance) {
+        slots.lobby->arenaMode = [] { return IPvpArenaOffer::Instance->PvpArenaMode; };
+        slots.lobby->loadArena = [] { IPvpArenaOffer::Instance->LoadPVPArena(); };
+    }
 }
 
 void BuildLobbyScene(const GameConfig*) {
@@ -761,7 +773,8 @@ void BuildLobbyScene(const GameConfig*) {
     constexpr float kColumnFoot = kPanelFoot + kPanelHeight + 30.f;
     RectTransform* xpromoSlot =
         Placed("XPromoSlot", &ui, {0.f, 0.f}, {40.f, kColumnFoot + 170.f}, {170.f, 240.f});
-    RectTransform* pvpSlot = Placed("PvpOfferSlot", &ui, {1.f, 0.f}, {-40.f, kColumnFoot}, {260.f, 150.f});
+    RectTransform* pvpSlot =
+        Placed("PvpOfferSlot", &ui, {1.f, 0.f}, {-40.f, kColumnFoot + 60.f}, {260.f, 150.f});
     Ref<BuildPlayer> lobbyRef(lobby);
     RoundButton(&ui, LobbyPrewButton, {0.5f, 0.f}, {-270.f, kArrowHeight}, 120.f, Color::White(), "\u276E",
                 kit::Navy, [lobbyRef] {

@@ -2,10 +2,13 @@
 
 #include <string>
 
+#include "enemies/FlagNamePlayer.h"
 #include "enemies/HealthUI.h"
 #include "enemies/InfoPlayerHPUI.h"
 #include "enemies/TargetPointer.h"
 #include "platform/render/Camera.h"
+#include "platform/render/TextureGenerator.h"
+#include "platform/sdk/CountryFlags.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
@@ -24,14 +27,24 @@ public:
     }
 };
 
+// Labels in the scene draw under the screen's interface (the level's readings and its end
+// panels), whichever was built first: a bar kept up over a living opponent must not show
+// through the panel that ends the level.
+constexpr int kSceneLabelOrder = -1;
+
 // One picture per name for the whole run: every copy of a template shows the same one.
+// The arrows and their icons are drawn shapes (tinted by the pointer), so an arrow at the
+// screen's edge reads as an arrow, not as a block.
 struct Pictures {
-    SpriteRef defaultArrow = MakeSprite("ArrowDefault");
-    SpriteRef dangerArrow = MakeSprite("ArrowDanger");
-    SpriteRef healthArrow = MakeSprite("ArrowHealth");
-    SpriteRef defaultIco = MakeSprite("IcoEnemy");
-    SpriteRef bossIco = MakeSprite("IcoBoss");
-    SpriteRef healthIco = MakeSprite("IcoHealth");
+    TextureHandle arrowShape = TextureGenerator::Shape(SpriteShape::Arrow, 128);
+    TextureHandle discShape = TextureGenerator::Shape(SpriteShape::Circle, 128);
+    TextureHandle heartShape = TextureGenerator::Shape(SpriteShape::Heart, 128);
+    SpriteRef defaultArrow = MakeSprite("ArrowDefault", arrowShape);
+    SpriteRef dangerArrow = MakeSprite("ArrowDanger", arrowShape);
+    SpriteRef healthArrow = MakeSprite("ArrowHealth", arrowShape);
+    SpriteRef defaultIco = MakeSprite("IcoEnemy", discShape);
+    SpriteRef bossIco = MakeSprite("IcoBoss", discShape);
+    SpriteRef healthIco = MakeSprite("IcoHealth", heartShape);
     SpriteRef bar = MakeSprite("Bar");
 };
 const Pictures& Art() {
@@ -116,6 +129,7 @@ GameObject* BuildEnemyBar(bool useFlag) {
     GameObject* obj = &root->gameObject();
     auto* canvas = obj->AddComponent<Canvas>();
     canvas->renderMode = RenderMode::WorldSpace;
+    canvas->sortingOrder = kSceneLabelOrder;
     obj->transform().SetLocalScale(Vector3(kScale));
     obj->transform().SetLocalPosition({0.f, EnemyBarHeight, 0.f});
     auto* group = obj->AddComponent<CanvasGroup>();
@@ -167,6 +181,38 @@ GameObject* BuildMonsterBar() {
     return obj;
 }
 
+GameObject* BuildPlayerLabel() {
+    // As large as the PvP bots' labels.
+    constexpr float kScale = 0.017f;
+    constexpr Vector2 kSize{200.f, 44.f};
+    RectTransform* root = Element("FlagNamePlayer", nullptr, kSize);
+    GameObject* obj = &root->gameObject();
+    auto* canvas = obj->AddComponent<Canvas>();
+    canvas->renderMode = RenderMode::WorldSpace;
+    canvas->sortingOrder = kSceneLabelOrder;
+    obj->transform().SetLocalScale(Vector3(kScale));
+    obj->transform().SetLocalPosition({0.f, PlayerLabelHeight, 0.f});
+    obj->AddComponent<FaceCamera>();
+    // A dark plate, so "You" reads over any floor.
+    RectTransform* plate = Element("Plate", obj, kSize);
+    Picture(*plate, Art().bar, Color(0.05f, 0.08f, 0.15f, 0.7f));
+    RectTransform* flagRect = Element("Flag", obj, {52.f, 36.f});
+    flagRect->SetAnchors({0.f, 0.5f}, {0.f, 0.5f});
+    flagRect->SetPivot({0.f, 0.5f});
+    flagRect->SetAnchoredPosition({6.f, 0.f});
+    RectTransform* nameRect = Element("NameUser", obj, {kSize.x - 70.f, 40.f});
+    nameRect->SetAnchors({1.f, 0.5f}, {1.f, 0.5f});
+    nameRect->SetPivot({1.f, 0.5f});
+    nameRect->SetAnchoredPosition({-6.f, 0.f});
+    auto* label = obj->AddComponent<FlagNamePlayer>();
+    label->isUse = true;
+    // Until the phone's country is known (and without a connection): the flag of no country.
+    label->flag = Picture(*flagRect, CountryFlags::GetFlag(""), Color::White());
+    label->nameUser = Label(*nameRect, 28, TextAnchor::MiddleCenter);
+    label->nameUser->color = Color::Hex(0x7CF3A0);
+    return obj;
+}
+
 }  // namespace
 
 Prefab TargetPointerTemplate() {
@@ -179,6 +225,10 @@ Prefab EnemyHealthBar(bool useFlag) {
 
 Prefab MonsterHealthBar() {
     return {"InfoPlayerHPUI", BuildMonsterBar};
+}
+
+Prefab PlayerLabel() {
+    return {"FlagNamePlayer", BuildPlayerLabel};
 }
 
 }  // namespace OverlayPrefabs

@@ -22,5 +22,10 @@ Prefab TargetPointerTemplate();
 Prefab EnemyHealthBar(bool useFlag = false);
 // The monster's health bar (InfoPlayerHPUI); parent it under a screen canvas.
 Prefab MonsterHealthBar();
+// How far above the monster's feet its label floats in the PvP arena, clear of its bar.
+inline constexpr float PlayerLabelHeight = 3.4f;
+// The player's own label in the PvP arena (FlagNamePlayer, in use): the phone's flag and
+// "You" on a small canvas in the scene that faces the camera; parent it under the monster.
+Prefab PlayerLabel();
 
 }  // namespace OverlayPrefabs

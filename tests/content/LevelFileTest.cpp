@@ -25,6 +25,20 @@ TEST(LevelFileTest, EveryShippedLevelParses) {
     }
 }
 
+TEST(LevelFileTest, TheArenaIsARoomOfPvPBotsToWinByKills) {
+    LevelDef def;
+    std::string error;
+    ASSERT_TRUE(content::LoadLevelFile(content::LevelPath("ArenaPvP_mini"), def, error)) << error;
+    EXPECT_EQ(def.name, "ArenaPvP_mini");
+    EXPECT_EQ(def.Count(Cell::PvPBot), 8);
+    EXPECT_EQ(def.CountOpponents(), 8) << "the bots are the opponents the fight is won by";
+    EXPECT_EQ(def.Count(Cell::Exit), 0) << "no way out but the fight";
+    EXPECT_FALSE(def.isBossLevel);
+    // A bot is an opponent wherever it stands: a level of bots alone is a level to win.
+    ASSERT_TRUE(content::ParseLevel("grid:\n#*VP#\n", "bots.txt", def, error)) << error;
+    EXPECT_EQ(def.CountOpponents(), 1);
+}
+
 TEST(LevelFileTest, HeaderAndGridAreRead) {
     const char* text =
         "; comment\n"
@@ -72,6 +86,7 @@ TEST(LevelFileTest, MalformedFilesAreRefusedWithLineAndColumn) {
         {"boss: yes\ngrid:\n#P*B.\n#B...\n", "bad.txt:4:2: a second boss 'B' (the first is on line 3)"},
         {"grid:\n#P*.\n###\n#S#\n###\n", "bad.txt:4:2: 'S' has no floor next to it"},
         {"grid:\n#P*.\n###\n#e#\n###\n", "bad.txt:4:2: 'e' has no floor next to it"},
+        {"grid:\n#P*.\n###\n#V#\n###\n", "bad.txt:4:2: 'V' has no floor next to it"},
         {"grid:\n\t#P*e\n", "bad.txt:2:1: a tab in the grid"},
         {"just words\n", "bad.txt:1:1: expected \"key: value\""},
         // A NUL is not the end of the legend, nor of a header line.
