@@ -39,6 +39,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "xpromo/XPromoScreens.h"
 
 namespace content {
 
@@ -303,6 +304,7 @@ void BuildLevel(const LevelDef& def, const GameConfig* config) {
     const DebriefScreens::Built debrief = DebriefScreens::Build(freeArea->transform(), SkinLooksOf(config));
     room->WinLevel = debrief.winLevel;
     room->gameOverUI = debrief.gameOverUI;
+    XPromoScreens::BuildDebriefSlot(*debrief.winLevel);
 
     // Light, colours and haptics.
     GameObject* lightObj = GameObject::Create("Directional Light");

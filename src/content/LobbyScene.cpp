@@ -27,6 +27,7 @@
 #include "platform/render/TextureGenerator.h"
 #include "platform/sdk/HouseAdView.h"
 #include "platform/ui/UI.h"
+#include "xpromo/XPromoScreens.h"
 
 // ---------------------------------------------------------------- the controller
 
@@ -329,6 +330,8 @@ void BuildLobbyScene(const GameConfig* config) {
     Text* caption = Write(Stretched("Caption", *play.face), "PLAY", 100, Color::White());
     caption->outlineWidth = 5.f;
     caption->outlineColor = Color::Hex(0x8A4300);
+
+    XPromoScreens::BuildLobbySlot(ui);
 
     auto* framing = camera->gameObject().AddComponent<LobbyCamera>();
     framing->camera = camera;
