@@ -157,6 +157,8 @@ XPromoADObject* BuildView(Transform& parent, const std::string& name, Layout lay
               : Element("Name", card->transform(), {0.f, 1.f}, {1.f, 1.f}, {0.5f, 1.f},
                         {0.f, -(side + kInset + 6.f)}, {-2.f * kInset, 48.f});
     Text* nameText = Write(label, "", strip ? 44 : 32, strip ? TextAnchor::MiddleLeft : TextAnchor::MiddleCenter);
+    // Plain white on the dark card: an outline would take the width a long name needs.
+    nameText->outlineWidth = 0.f;
 
     // The tap target covers the card; its tag says what a tap does.
     RectTransform* hit = Fill("AdButton", card->transform(), 0.f);
