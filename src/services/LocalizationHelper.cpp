@@ -5,7 +5,7 @@
 #include "platform/ui/Text.h"
 
 std::vector<LocalizationHelper::LanguageFont> LocalizationHelper::ShippedFonts() {
-    return {{"Chinese (Simplified)", "CJK"}, {"Japanese", "CJK"}, {"Korean", "CJK"}, {"Thai", "Thai"}};
+    return {{"Chinese (Simplified)", "CJK"}, {"Japanese", "CJK"}, {"Korean", "Korean"}, {"Thai", "Thai"}};
 }
 
 void LocalizationHelper::Awake() {

@@ -37,7 +37,9 @@ Routine StoreReviewManager::RequestReviewRoutine() {
     Console("1 ReviewManager");
     std::shared_ptr<ReviewFlowRequest> request = client->RequestReviewFlow();
     Console("2 requestFlowOperation");
-    co_await WaitUntil([request] { return request->IsDone(); });
+    // Named, not a temporary in the co_await: the compiler keeps named awaitables whole.
+    WaitUntil requested([request] { return request->IsDone(); });
+    co_await requested;
 
     const std::string requestError = ToString(request->Error());
     Console("3 requestFlowOperation " + requestError);
@@ -50,7 +52,8 @@ Routine StoreReviewManager::RequestReviewRoutine() {
     _playReviewInfo = request->GetResult();
     std::shared_ptr<ReviewFlowLaunch> launch = client->LaunchReviewFlow(*_playReviewInfo);
     Console("4 launchFlowOperation Start");
-    co_await WaitUntil([launch] { return launch->IsDone(); });
+    WaitUntil launched([launch] { return launch->IsDone(); });
+    co_await launched;
 
     _playReviewInfo.reset();
     const std::string launchError = ToString(launch->Error());

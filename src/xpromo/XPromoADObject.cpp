@@ -39,13 +39,22 @@ void XPromoADObject::Awake() {
 
 void XPromoADObject::OnEnable() {
     Clear();
+    errorReported_ = false;
+    Listen();
+}
+
+void XPromoADObject::Listen() {
     if (!videoPlayer) return;
+    if (!preparedListener_.active())
+        preparedListener_ =
+            videoPlayer->prepareCompleted.Subscribe([](VideoPlayer& player) { player.Play(); });
+    if (errorReported_ || errorListener_.active()) return;
     errorListener_ = videoPlayer->errorReceived.Subscribe([this](VideoPlayer&, const std::string&) {
         // Only the first error after enabling is reported: one failing video is enough to fall back.
+        errorReported_ = true;
         errorListener_ = {};
         OnErrorLoading.Raise();
     });
-    preparedListener_ = videoPlayer->prepareCompleted.Subscribe([](VideoPlayer& player) { player.Play(); });
 }
 
 void XPromoADObject::OnDisable() {
@@ -98,6 +107,8 @@ void XPromoADObject::LoadVideo(const Project& project, const Creative& creative,
 }
 
 void XPromoADObject::StartPlaying() {
+    // A view given its parts after it woke listens from its first video on.
+    Listen();
     if (play_) StopRoutine(play_);
     if (impression_) StopRoutine(impression_);
     play_ = StartRoutine(PlayRoutine());
@@ -119,7 +130,8 @@ Rect XPromoADObject::NormalisedRect() {
 void XPromoADObject::SurfaceSize(Vector2 normalisedSize, int screenWidth, int screenHeight, int& width,
                                  int& height) {
     const auto side = [](float share, int pixels) {
-        const float size = std::floor(share * static_cast<float>(pixels));
+        // A share worked out from corners lands a hair under a whole pixel as often as on it.
+        const float size = std::floor(share * static_cast<float>(pixels) + 1e-3f);
         return std::max(MinSurfaceSide, std::isfinite(size) ? static_cast<int>(std::min(size, 4096.f)) : 0);
     };
     width = side(normalisedSize.x, screenWidth);
@@ -151,8 +163,9 @@ Routine XPromoADObject::PlayRoutine() {
 Routine XPromoADObject::RemoteCrossPromoImpression() {
     co_await WaitForSeconds(static_cast<float>(IMPRESSION_DELAY));
     PlayerPrefs::SetInt(adsData.creative.creativeId + CacheManager::ShownSuffix, 0);
-    AppsFlyer::Current().RecordCrossPromoteImpression(adsData.project.AppId(), Device::CompanyName(),
-                                                      AttributionParameters::Build(adsData.creative.creativeId));
+    AppsFlyer::Current().RecordCrossPromoteImpression(
+        adsData.project.AppId(), Device::CompanyName(),
+        AttributionParameters::Build(adsData.creative.creativeId));
 }
 
 void XPromoADObject::OpenGameLink() {
@@ -161,7 +174,8 @@ void XPromoADObject::OpenGameLink() {
         return;
     }
     AppsFlyer::Current().AttributeAndOpenStore(adsData.project.AppId(), Device::CompanyName(),
-                                               AttributionParameters::Build(adsData.creative.creativeId), this);
+                                               AttributionParameters::Build(adsData.creative.creativeId),
+                                               this);
 }
 
 void XPromoADObject::onOpenStoreLinkGenerated(const std::string& storeLink) {

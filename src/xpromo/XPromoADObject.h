@@ -62,14 +62,17 @@ public:
     TextureHandle surface() const { return surface_; }
     // The surface's size for a view covering `normalisedSize` of a screen of `screenWidth`
     // by `screenHeight` pixels.
-    static void SurfaceSize(Vector2 normalisedSize, int screenWidth, int screenHeight, int& width, int& height);
+    static void SurfaceSize(Vector2 normalisedSize, int screenWidth, int screenHeight, int& width,
+                            int& height);
 
 private:
     Routine PlayRoutine();
     void StartPlaying();
+    void Listen();
     // The view's rectangle inside its canvas, 0 to 1 both ways.
     Rect NormalisedRect();
 
+    bool errorReported_ = false;
     Subscription errorListener_;
     Subscription preparedListener_;
     RoutineHandle play_;

@@ -62,7 +62,8 @@ void XPromoClient::DisableXpromoObjects() {
 CacheManager* XPromoClient::Cache() {
     if (!cacheManager) {
         auto* own = GetComponentInChildren<CacheManager>(true);
-        cacheManager = own && own->alive() && CacheManager::self.get() == own ? own : CacheManager::self.get();
+        cacheManager =
+            own && own->alive() && CacheManager::self.get() == own ? own : CacheManager::self.get();
     }
     return cacheManager.get();
 }
@@ -90,11 +91,12 @@ Routine XPromoClient::StartUp() {
     body.projectId = Device::BundleIdentifier();
     body.hardwareType = "Android";
     body.hardwareId = NewGuid();
-    TryPost(serviceAddress + RequestPath, ObjectToJSON(body),
-            [self = Ref<XPromoClient>(this)](const Response& r, bool debugging) {
-                if (self) self->GetForProject(r, debugging);
-            },
-            true);
+    TryPost(
+        serviceAddress + RequestPath, ObjectToJSON(body),
+        [self = Ref<XPromoClient>(this)](const Response& r, bool debugging) {
+            if (self) self->GetForProject(r, debugging);
+        },
+        true);
 }
 
 void XPromoClient::TryPost(const std::string& request, const std::string& body, ResponseHandler callback,
@@ -109,7 +111,8 @@ void XPromoClient::TryPost(const std::string& request, const std::string& body, 
     LaunchXpromoFromCache();
 }
 
-Routine XPromoClient::RequestRoutine(std::string url, std::string body, ResponseHandler callback, bool debugging) {
+Routine XPromoClient::RequestRoutine(std::string url, std::string body, ResponseHandler callback,
+                                     bool debugging) {
     if (debugging) Debug::Log("<color=yellow>POST</color> request: " + url + ", body: " + body);
     auto answer = std::make_shared<std::optional<WebResponse>>();
     if (serviceAddress.empty()) {
@@ -117,8 +120,9 @@ Routine XPromoClient::RequestRoutine(std::string url, std::string body, Response
         *answer = WebResponse{0, true, "", "no cross-promotion service address is set"};
     } else {
         WebClient::Current().PostJson(url + "/", body, [answer](WebResponse r) { *answer = std::move(r); });
-        co_await WaitUntil([answer] { return answer->has_value(); });
     }
+    WaitUntil arrived([answer] { return answer->has_value(); });
+    co_await arrived;
     const WebResponse& r = **answer;
     if (r.isNetworkError) Debug::LogWarning("XPromoManager: " + r.error);
     if (debugging)
@@ -130,10 +134,12 @@ Routine XPromoClient::RequestRoutine(std::string url, std::string body, Response
 
 void XPromoClient::GetForProject(const Response& response, bool debugging) {
     if (debugging)
-        Debug::Log("Network LoadProjectsCallback " + response.body + " " + TrueFalse(response.isNetworkError));
+        Debug::Log("Network LoadProjectsCallback " + response.body + " " +
+                   TrueFalse(response.isNetworkError));
     if (response.isNetworkError) {
         LaunchXpromoFromCache();
-        Debug::LogError("Response error while fetching <color=red>Video data</color> data: " + ToText(response));
+        Debug::LogError("Response error while fetching <color=red>Video data</color> data: " +
+                        ToText(response));
         return;
     }
     std::string error;
@@ -150,7 +156,8 @@ void XPromoClient::GetForProject(const Response& response, bool debugging) {
             return true;
         };
         if (SelectCreatives(projects, stream, error)) {
-            PlayerPrefs::SetInt(RevisionKey, PlayerPrefs::HasKey(RevisionKey) ? PlayerPrefs::GetInt(RevisionKey) + 1 : 1);
+            PlayerPrefs::SetInt(RevisionKey,
+                                PlayerPrefs::HasKey(RevisionKey) ? PlayerPrefs::GetInt(RevisionKey) + 1 : 1);
             if (CacheManager* cache = Cache()) {
                 cache->SaveAndCacheProjects(std::move(list));
                 return;
@@ -174,7 +181,8 @@ bool XPromoClient::LoadFromCache(XPromoADObject& view, const Project& project, c
     const std::string& url = creative.pathToVideo;
     CacheManager* cache = Cache();
     if (url.rfind(kFileUrl, 0) != 0 || !cache || !IsInside(url.substr(7), cache->Folder())) {
-        error = "the cached video \"" + url + "\" of " + creative.creativeId + " is not in the app data folder";
+        error =
+            "the cached video \"" + url + "\" of " + creative.creativeId + " is not in the app data folder";
         return false;
     }
     view.LoadVideo(project, creative, url);
@@ -187,9 +195,8 @@ void XPromoClient::LaunchXpromoFromCache() {
     std::vector<Project> projects = SearchProject(cache->currentCacheProjectList.projects);
     if (projects.empty()) return;
     std::string error;
-    const Loader fromCache = [this](XPromoADObject& view, const Project& p, const Creative& c, std::string& why) {
-        return LoadFromCache(view, p, c, why);
-    };
+    const Loader fromCache = [this](XPromoADObject& view, const Project& p, const Creative& c,
+                                    std::string& why) { return LoadFromCache(view, p, c, why); };
     if (SelectCreatives(projects, fromCache, error)) return;
     Debug::LogError(std::string("Exception while parsing ") + VideoDataError + " data; error: " + error);
     TryRestoreState();

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <csignal>
 #include <sstream>
 
 struct TlsServer::Tls {
@@ -24,6 +25,8 @@ TlsServer::~TlsServer() {
 }
 
 bool TlsServer::Start(const std::string& certFile, const std::string& keyFile, std::string& why) {
+    // A client that hangs up while the answer is on its way must not end the test process.
+    std::signal(SIGPIPE, SIG_IGN);
     tls_ = std::make_unique<Tls>();
     tls_->ctx = SSL_CTX_new(TLS_server_method());
     if (!tls_->ctx || SSL_CTX_use_certificate_file(tls_->ctx, certFile.c_str(), SSL_FILETYPE_PEM) != 1 ||
@@ -146,13 +149,15 @@ void TlsServer::Handle(int fd) {
         handler = handler_;
     }
     Answer answer = handler ? handler(request) : Answer{404, "not found", {}};
-    std::string out = "HTTP/1.1 " + std::to_string(answer.status) + " Answer\r\nContent-Length: " +
-                      std::to_string(answer.body.size()) + "\r\nConnection: close\r\n";
+    std::string out = "HTTP/1.1 " + std::to_string(answer.status) +
+                      " Answer\r\nContent-Length: " + std::to_string(answer.body.size()) +
+                      "\r\nConnection: close\r\n";
     for (const auto& [name, value] : answer.headers) out += name + ": " + value + "\r\n";
     out += "\r\n" + answer.body;
     size_t sent = 0;
     while (sent < out.size()) {
-        const int n = SSL_write(ssl, out.data() + sent, static_cast<int>(std::min<size_t>(out.size() - sent, 1 << 20)));
+        const int n =
+            SSL_write(ssl, out.data() + sent, static_cast<int>(std::min<size_t>(out.size() - sent, 1 << 20)));
         if (n <= 0) break;
         sent += static_cast<size_t>(n);
     }

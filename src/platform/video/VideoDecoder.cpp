@@ -9,6 +9,8 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -37,6 +39,7 @@ struct VideoDecoder::Impl {
     double passEnd = 0.0;
     double loopOffset = 0.0;
     std::int64_t framesThisPass = 0;
+    std::vector<std::uint8_t> scratch;
 
     ~Impl() {
         sws_freeContext(scaler);
@@ -85,7 +88,8 @@ bool VideoDecoder::Open(const std::string& path, std::string& error) {
         error = path + ": the video decoder does not start: " + AvError(rc);
         return false;
     }
-    if (d.codec->width <= 0 || d.codec->height <= 0 || d.codec->width > MaxSide || d.codec->height > MaxSide) {
+    if (d.codec->width <= 0 || d.codec->height <= 0 || d.codec->width > MaxSide ||
+        d.codec->height > MaxSide) {
         error = path + ": a picture of " + std::to_string(d.codec->width) + " x " +
                 std::to_string(d.codec->height) + " is not played (1 to " + std::to_string(MaxSide) + ")";
         return false;
@@ -181,21 +185,27 @@ bool VideoDecoder::Next(DecodedFrame& out, int outWidth, int outHeight, bool loo
 
     const int w = outWidth > 0 && outHeight > 0 ? std::min(outWidth, MaxSide) : f->width;
     const int h = outWidth > 0 && outHeight > 0 ? std::min(outHeight, MaxSide) : f->height;
-    d.scaler = sws_getCachedContext(d.scaler, f->width, f->height, static_cast<AVPixelFormat>(f->format), w, h,
-                                    AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
+    d.scaler = sws_getCachedContext(d.scaler, f->width, f->height, static_cast<AVPixelFormat>(f->format), w,
+                                    h, AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (!d.scaler) {
         av_frame_unref(f);
         error = "the video's pictures cannot be converted";
         return false;
     }
+    // The scaler writes whole vector lanes and may run past the end of a row, so it fills a
+    // padded picture of its own; the rows are then copied bottom first into the frame.
+    const size_t row = static_cast<size_t>(w) * 4u;
+    const int stride = static_cast<int>((row + 63u) / 64u * 64u);
+    d.scratch.resize(static_cast<size_t>(stride) * static_cast<size_t>(h) + 64u);
+    std::uint8_t* planes[4] = {d.scratch.data(), nullptr, nullptr, nullptr};
+    int strides[4] = {stride, 0, 0, 0};
+    sws_scale(d.scaler, f->data, f->linesize, 0, f->height, planes, strides);
     out.width = w;
     out.height = h;
-    out.rgba.resize(static_cast<size_t>(w) * static_cast<size_t>(h) * 4u);
-    // Written from the last row up, so the rows come out bottom first.
-    std::uint8_t* planes[4] = {out.rgba.data() + static_cast<size_t>(h - 1) * static_cast<size_t>(w) * 4u,
-                               nullptr, nullptr, nullptr};
-    int strides[4] = {-w * 4, 0, 0, 0};
-    sws_scale(d.scaler, f->data, f->linesize, 0, f->height, planes, strides);
+    out.rgba.resize(row * static_cast<size_t>(h));
+    for (int y = 0; y < h; ++y)
+        std::memcpy(out.rgba.data() + static_cast<size_t>(h - 1 - y) * row,
+                    d.scratch.data() + static_cast<size_t>(y) * static_cast<size_t>(stride), row);
     out.time = d.loopOffset + (t - d.passStart);
     av_frame_unref(f);
     return true;

@@ -18,7 +18,8 @@ protected:
         GameObject* obj = GameObject::Create("Video");
         auto* player = obj->AddComponent<VideoPlayer>();
         prepared = player->prepareCompleted.Subscribe([this](VideoPlayer&) { ++preparedCount; });
-        errors = player->errorReceived.Subscribe([this](VideoPlayer&, const std::string& e) { lastError = e; });
+        errors =
+            player->errorReceived.Subscribe([this](VideoPlayer&, const std::string& e) { lastError = e; });
         return player;
     }
     std::shared_ptr<const VideoClip> Clip(const std::string& name) {

@@ -24,8 +24,8 @@ public:
         addr.sin_family = AF_INET;
         addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t len = sizeof addr;
-        if (fd_ >= 0 && bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 && listen(fd_, 8) == 0 &&
-            getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len) == 0)
+        if (fd_ >= 0 && bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
+            listen(fd_, 8) == 0 && getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len) == 0)
             port_ = ntohs(addr.sin_port);
     }
     ~PlainListener() {
@@ -81,7 +81,8 @@ TEST_F(WebClientTest, JsonPostReachesTheServerAndTheAnswerComesBackOnTheMainThre
 TEST_F(WebClientTest, ErrorStatusIsAnAnswerNotANetworkError) {
     server.SetHandler([](const TlsServer::Request&) { return TlsServer::Answer{503, "busy", {}}; });
     std::optional<WebResponse> answer;
-    WebClient::Current().PostJson(server.address() + "/", "{}", [&](WebResponse r) { answer = std::move(r); });
+    WebClient::Current().PostJson(server.address() + "/", "{}",
+                                  [&](WebResponse r) { answer = std::move(r); });
     ASSERT_TRUE(PumpUntil([&] { return answer.has_value(); }));
     EXPECT_FALSE(answer->isNetworkError);
     EXPECT_EQ(answer->responseCode, 503);
@@ -91,7 +92,8 @@ TEST_F(WebClientTest, ErrorStatusIsAnAnswerNotANetworkError) {
 TEST_F(WebClientTest, ServerWhoseCertificateIsNotTrustedIsANetworkError) {
     WebClient::Current().SetCaFile("");
     std::optional<WebResponse> answer;
-    WebClient::Current().PostJson(server.address() + "/", "{}", [&](WebResponse r) { answer = std::move(r); });
+    WebClient::Current().PostJson(server.address() + "/", "{}",
+                                  [&](WebResponse r) { answer = std::move(r); });
     ASSERT_TRUE(PumpUntil([&] { return answer.has_value(); }));
     EXPECT_TRUE(answer->isNetworkError);
     EXPECT_EQ(answer->responseCode, 0);
@@ -101,8 +103,9 @@ TEST_F(WebClientTest, ServerWhoseCertificateIsNotTrustedIsANetworkError) {
 TEST_F(WebClientTest, AddressesOtherThanHttpsAreRefusedWithoutAConnection) {
     PlainListener plain;
     const std::string port = std::to_string(plain.port());
-    const std::vector<std::string> urls = {"http://127.0.0.1:" + port + "/", "ftp://127.0.0.1/x", "file:///etc/passwd",
-                                           "https://", "https://127.0.0.1/a b", "127.0.0.1:" + port};
+    const std::vector<std::string> urls = {
+        "http://127.0.0.1:" + port + "/", "ftp://127.0.0.1/x", "file:///etc/passwd", "https://",
+        "https://127.0.0.1/a b",          "127.0.0.1:" + port};
     for (const std::string& url : urls) {
         std::optional<WebResponse> answer;
         WebClient::Current().PostJson(url, "{}", [&](WebResponse r) { answer = std::move(r); });
@@ -117,9 +120,12 @@ TEST_F(WebClientTest, AnswerOverTheSizeLimitIsCutOffAsANetworkError) {
     WebLimits limits;
     limits.maxResponseBytes = 1000;
     WebClient::Current().SetLimits(limits);
-    server.SetHandler([](const TlsServer::Request&) { return TlsServer::Answer{200, std::string(5000, 'x'), {}}; });
+    server.SetHandler([](const TlsServer::Request&) {
+        return TlsServer::Answer{200, std::string(5000, 'x'), {}};
+    });
     std::optional<WebResponse> answer;
-    WebClient::Current().PostJson(server.address() + "/", "{}", [&](WebResponse r) { answer = std::move(r); });
+    WebClient::Current().PostJson(server.address() + "/", "{}",
+                                  [&](WebResponse r) { answer = std::move(r); });
     ASSERT_TRUE(PumpUntil([&] { return answer.has_value(); }));
     EXPECT_TRUE(answer->isNetworkError);
     EXPECT_TRUE(answer->body.empty());
@@ -145,7 +151,8 @@ TEST_F(WebClientTest, FailedDownloadKeepsTheOldFileAndLeavesNoPartialOne) {
     WriteFile(path, "old video");
     server.SetHandler([](const TlsServer::Request&) { return TlsServer::Answer{404, "gone", {}}; });
     std::optional<DownloadResult> result;
-    WebClient::Current().Download(server.address() + "/missing.mp4", path, [&](DownloadResult r) { result = r; });
+    WebClient::Current().Download(server.address() + "/missing.mp4", path,
+                                  [&](DownloadResult r) { result = r; });
     ASSERT_TRUE(PumpUntil([&] { return result.has_value(); }));
     EXPECT_FALSE(result->ok);
     EXPECT_EQ(result->responseCode, 404);
@@ -157,7 +164,8 @@ TEST_F(WebClientTest, DownloadFollowsARedirectToHttpsButNotToHttp) {
     PlainListener plain;
     const std::string port = std::to_string(plain.port());
     server.SetHandler([&](const TlsServer::Request& r) {
-        if (r.path == "/to-https") return TlsServer::Answer{302, "", {{"Location", server.address() + "/real.mp4"}}};
+        if (r.path == "/to-https")
+            return TlsServer::Answer{302, "", {{"Location", server.address() + "/real.mp4"}}};
         if (r.path == "/to-http")
             return TlsServer::Answer{302, "", {{"Location", "http://127.0.0.1:" + port + "/real.mp4"}}};
         return TlsServer::Answer{200, "the video", {}};
@@ -184,7 +192,9 @@ TEST_F(WebClientTest, DownloadOverTheSizeLimitIsDroppedWhole) {
     WebLimits limits;
     limits.maxDownloadBytes = 1000;
     WebClient::Current().SetLimits(limits);
-    server.SetHandler([](const TlsServer::Request&) { return TlsServer::Answer{200, std::string(50000, 'z'), {}}; });
+    server.SetHandler([](const TlsServer::Request&) {
+        return TlsServer::Answer{200, std::string(50000, 'z'), {}};
+    });
     std::optional<DownloadResult> result;
     WebClient::Current().Download(server.address() + "/big.mp4", dir.file("big.mp4"),
                                   [&](DownloadResult r) { result = r; });
