@@ -120,13 +120,15 @@ public:
         JsonValue v = Present(key);
         if (!v.Exists()) return false;
         if (!v.IsInteger()) {
-            Fail(key, std::string("a whole number is expected, not ") + (v.IsNumber() ? v.Write() : v.KindName()));
+            Fail(key,
+                 std::string("a whole number is expected, not ") + (v.IsNumber() ? v.Write() : v.KindName()));
             return false;
         }
         // An unsigned number beyond 64 bits reads as the largest; checked as written.
         const int64_t n = v.AsInt();
         const std::string written = v.Write();
-        if (n < min || n > max || (n == std::numeric_limits<int64_t>::max() && written != std::to_string(n))) {
+        if (n < min || n > max ||
+            (n == std::numeric_limits<int64_t>::max() && written != std::to_string(n))) {
             Fail(key, written + " is outside " + std::to_string(min) + " to " + std::to_string(max));
             return false;
         }
@@ -148,7 +150,8 @@ public:
             return {};
         }
         if (v.Size() > maxItems) {
-            Fail(key, std::to_string(v.Size()) + " entries are over the limit of " + std::to_string(maxItems));
+            Fail(key,
+                 std::to_string(v.Size()) + " entries are over the limit of " + std::to_string(maxItems));
             return {};
         }
         return v;
@@ -231,7 +234,10 @@ std::string ObjectToJSON(const Project& d) {
 }
 
 std::string ObjectToJSON(const ProjectsList& d) {
-    return ObjectWriter().Int("nextRequestDatetime", d.nextRequestDatetime).Raw("projects", ArrayOf(d.projects)).Done();
+    return ObjectWriter()
+        .Int("nextRequestDatetime", d.nextRequestDatetime)
+        .Raw("projects", ArrayOf(d.projects))
+        .Done();
 }
 
 std::string ObjectToJSON(const HardwareBody& d) {
@@ -251,7 +257,8 @@ std::string ObjectToJSON(const Response& d) {
         .Done();
 }
 
-bool ParseProjectsList(std::string_view text, ProjectsList& out, std::string& error, const XPromoLimits& limits) {
+bool ParseProjectsList(std::string_view text, ProjectsList& out, std::string& error,
+                       const XPromoLimits& limits) {
     JsonDocument doc;
     std::string parseError;
     JsonLimits jsonLimits;
@@ -321,7 +328,8 @@ UtcDateTime ToDateTime(int64_t jdt) {
 
 int64_t ToLong(UtcDateTime dt) {
     const int64_t ticks = dt.time_since_epoch().count();
-    if (ticks > std::numeric_limits<int64_t>::max() - kUnixEpochFileTime) return std::numeric_limits<int64_t>::max();
+    if (ticks > std::numeric_limits<int64_t>::max() - kUnixEpochFileTime)
+        return std::numeric_limits<int64_t>::max();
     if (ticks < -kUnixEpochFileTime) return 0;
     return ticks + kUnixEpochFileTime;
 }

@@ -23,6 +23,9 @@ constexpr Color kTag = Color::Hex(0x22C55E);
 constexpr Color kTagShade = Color::Hex(0x15803D);
 constexpr Color kInk = Color::Hex(0x0B1026, 0.6f);
 constexpr float kInset = 12.f;
+constexpr Vector2 kStripTag{200.f, 70.f};
+// The strip fits between the win panel's card and a banner under it.
+constexpr Vector2 kStripSize{880.f, 150.f};
 
 // A white rectangle with round corners, smoothed over one pixel; one picture per size.
 SpriteRef Rounded(int w, int h, int radius) {
@@ -54,7 +57,8 @@ RectTransform* Element(const std::string& name, Transform& parent, Vector2 ancho
 }
 
 RectTransform* Fill(const std::string& name, Transform& parent, float inset) {
-    return Element(name, parent, {0.f, 0.f}, {1.f, 1.f}, {0.5f, 0.5f}, {0.f, 0.f}, {-2.f * inset, -2.f * inset});
+    return Element(name, parent, {0.f, 0.f}, {1.f, 1.f}, {0.5f, 0.5f}, {0.f, 0.f},
+                   {-2.f * inset, -2.f * inset});
 }
 
 Image* Paint(RectTransform* rt, Color color, SpriteRef sprite, bool takesTaps = false) {
@@ -87,10 +91,13 @@ void Bounce(GameObject& obj) {
 
 // The green PLAY tag with a darker lip under it.
 void Tag(Transform& parent, Vector2 anchor, Vector2 at, Vector2 size) {
-    RectTransform* lip = Element("TagLip", parent, anchor, anchor, {0.5f, 0.5f}, at + Vector2(0.f, -5.f), size);
-    Paint(lip, kTagShade, Rounded(static_cast<int>(size.x), static_cast<int>(size.y), static_cast<int>(size.y / 2)));
+    RectTransform* lip =
+        Element("TagLip", parent, anchor, anchor, {0.5f, 0.5f}, at + Vector2(0.f, -5.f), size);
+    Paint(lip, kTagShade,
+          Rounded(static_cast<int>(size.x), static_cast<int>(size.y), static_cast<int>(size.y / 2)));
     RectTransform* face = Element("Tag", parent, anchor, anchor, {0.5f, 0.5f}, at, size);
-    Paint(face, kTag, Rounded(static_cast<int>(size.x), static_cast<int>(size.y), static_cast<int>(size.y / 2)));
+    Paint(face, kTag,
+          Rounded(static_cast<int>(size.x), static_cast<int>(size.y), static_cast<int>(size.y / 2)));
     Write(Fill("Caption", face->transform(), 0.f), "PLAY", static_cast<int>(size.y * 0.56f),
           TextAnchor::MiddleCenter);
 }
@@ -131,8 +138,8 @@ const Settings& ShippedSettings() {
     return settings;
 }
 
-XPromoADObject* BuildView(Transform& parent, const std::string& name, Layout layout, Vector2 anchor, Vector2 at,
-                          Vector2 size) {
+XPromoADObject* BuildView(Transform& parent, const std::string& name, Layout layout, Vector2 anchor,
+                          Vector2 at, Vector2 size) {
     RectTransform* card = Element(name, parent, anchor, anchor, anchor, at, size);
     GameObject& obj = card->gameObject();
 
@@ -152,11 +159,12 @@ XPromoADObject* BuildView(Transform& parent, const std::string& name, Layout lay
     auto* player = video->gameObject().AddComponent<VideoPlayer>();
 
     RectTransform* label =
-        strip ? Element("Name", card->transform(), {0.f, 1.f}, {1.f, 1.f}, {0.f, 1.f},
-                        {side + 2.f * kInset, -kInset - 6.f}, {-(side + 3.f * kInset), 70.f})
+        strip ? Element("Name", card->transform(), {0.f, 0.5f}, {1.f, 0.5f}, {0.f, 0.5f},
+                        {side + 2.f * kInset, 0.f}, {-(side + 3.f * kInset + kStripTag.x + kInset), 70.f})
               : Element("Name", card->transform(), {0.f, 1.f}, {1.f, 1.f}, {0.5f, 1.f},
                         {0.f, -(side + kInset + 6.f)}, {-2.f * kInset, 48.f});
-    Text* nameText = Write(label, "", strip ? 44 : 32, strip ? TextAnchor::MiddleLeft : TextAnchor::MiddleCenter);
+    Text* nameText =
+        Write(label, "", strip ? 44 : 32, strip ? TextAnchor::MiddleLeft : TextAnchor::MiddleCenter);
     // Plain white on the dark card: an outline would take the width a long name needs.
     nameText->outlineWidth = 0.f;
 
@@ -166,7 +174,7 @@ XPromoADObject* BuildView(Transform& parent, const std::string& name, Layout lay
     auto* button = hit->gameObject().AddComponent<Button>();
     button->targetGraphic = hitImage;
     if (strip)
-        Tag(hit->transform(), {0.f, 0.f}, {side + 2.f * kInset + 110.f, kInset + 46.f}, {220.f, 72.f});
+        Tag(hit->transform(), {1.f, 0.5f}, {-(kInset + kStripTag.x / 2.f), 0.f}, kStripTag);
     else
         Tag(hit->transform(), {0.5f, 0.f}, {0.f, kInset + 30.f}, {150.f, 52.f});
 
@@ -187,12 +195,12 @@ XPromoADObject* BuildView(Transform& parent, const std::string& name, Layout lay
 Built Build(Transform& parent, Layout layout, int count) {
     Built built;
     RectTransform* area = Fill("XPromo", parent, 0.f);
-    const Vector2 size = layout == Layout::Strip ? Vector2(880.f, 210.f) : Vector2(250.f, 350.f);
+    const Vector2 size = layout == Layout::Strip ? kStripSize : Vector2(250.f, 350.f);
     for (int i = 0; i < count; ++i) {
         // Spread over the width: alone in the middle, two at the edges.
         const float x = count == 1 ? 0.5f : static_cast<float>(i) / static_cast<float>(count - 1);
-        built.views.push_back(
-            BuildView(area->transform(), "XPromoAD" + std::to_string(i + 1), layout, {x, 0.5f}, {0.f, 0.f}, size));
+        built.views.push_back(BuildView(area->transform(), "XPromoAD" + std::to_string(i + 1), layout,
+                                        {x, 0.5f}, {0.f, 0.f}, size));
     }
     // Last: the manager starts its flow once its views are there.
     built.manager = area->gameObject().AddComponent<XPromoClient>();
@@ -204,8 +212,8 @@ Built Build(Transform& parent, Layout layout, int count) {
 Built BuildLobbySlot(Transform& parent) {
     Transform* slot = parent.Find("XPromoSlot");
     if (!slot) {
-        RectTransform* rt = Element("XPromoSlot", parent, {0.f, 1.f}, {1.f, 1.f}, {0.5f, 1.f}, {0.f, -310.f},
-                                    {-60.f, 360.f});
+        RectTransform* rt =
+            Element("XPromoSlot", parent, {0.f, 1.f}, {1.f, 1.f}, {0.5f, 1.f}, {0.f, -310.f}, {-60.f, 360.f});
         slot = &rt->transform();
     }
     return Build(*slot, Layout::Cards, 2);
@@ -213,7 +221,7 @@ Built BuildLobbySlot(Transform& parent) {
 
 Built BuildDebriefSlot(GameObject& winPanel) {
     RectTransform* rt = Element("XPromoSlot", winPanel.transform(), {0.5f, 0.f}, {0.5f, 0.f}, {0.5f, 0.f},
-                                {0.f, 28.f}, {880.f, 210.f});
+                                {0.f, 12.f}, kStripSize);
     return Build(rt->transform(), Layout::Strip, 1);
 }
 
