@@ -39,6 +39,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "services/ExternalLink.h"
 #include "xpromo/XPromoScreens.h"
 
 namespace content {
@@ -305,6 +306,8 @@ void BuildLevel(const LevelDef& def, const GameConfig* config) {
     room->WinLevel = debrief.winLevel;
     room->gameOverUI = debrief.gameOverUI;
     XPromoScreens::BuildDebriefSlot(*debrief.winLevel);
+    if (Transform* paused = debrief.menu->transform().Find("Popup"))
+        ExternalLink::BuildButtons(*paused, {0.f, -610.f});
 
     // Light, colours and haptics.
     GameObject* lightObj = GameObject::Create("Directional Light");

@@ -2,11 +2,14 @@
 
 #include <filesystem>
 
+#include "platform/anim/Tween.h"
 #include "platform/core/Resources.h"
 #include "platform/device/Device.h"
 #include "platform/input/Input.h"
 #include "platform/json/Json.h"
 #include "platform/render/Screenshot.h"
+#include "platform/render/TextureGenerator.h"
+#include "platform/ui/UI.h"
 
 namespace {
 
@@ -53,6 +56,53 @@ const ExternalLink::Addresses& ExternalLink::ShippedAddresses() {
         return a;
     }();
     return addresses;
+}
+
+ExternalLink* ExternalLink::BuildButtons(Transform& parent, Vector2 at) {
+    RectTransform* row = RectTransform::Of(*GameObject::Create("ExternalLinks", &parent));
+    row->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    row->SetSizeDelta({660.f, 90.f});
+    row->SetAnchoredPosition(at);
+    auto* links = row->gameObject().AddComponent<ExternalLink>();
+    struct Entry {
+        const char* name;
+        const char* caption;
+        float x;
+        void (ExternalLink::*open)();
+    };
+    const Entry entries[] = {{"ButtonSupport", "SUPPORT", -170.f, &ExternalLink::LinkTermsOfUse},
+                             {"ButtonPrivacy", "PRIVACY POLICY", 170.f, &ExternalLink::LinkPrivacyPolicy}};
+    for (const Entry& e : entries) {
+        RectTransform* rt = RectTransform::Of(*GameObject::Create(e.name, &row->transform()));
+        rt->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+        rt->SetSizeDelta({320.f, 90.f});
+        rt->SetAnchoredPosition({e.x, 0.f});
+        auto* face = rt->gameObject().AddComponent<Image>();
+        face->sprite = MakeSprite("Link", TextureGenerator::Shape(SpriteShape::RoundedBox, 128));
+        face->color = Color::Hex(0x2A2F55, 0.92f);
+        auto* button = rt->gameObject().AddComponent<Button>();
+        button->targetGraphic = face;
+        RectTransform* label = RectTransform::Of(*GameObject::Create("Caption", &rt->transform()));
+        label->SetAnchors({0.f, 0.f}, {1.f, 1.f});
+        label->SetSizeDelta({0.f, 0.f});
+        auto* text = label->gameObject().AddComponent<Text>();
+        text->text = e.caption;
+        text->fontSize = 28;
+        text->fontStyle = FontStyle::Bold;
+        text->alignment = TextAnchor::MiddleCenter;
+        text->color = Color::Hex(0xC9CCF2);
+        text->raycastTarget = false;
+        button->onClick.AddListener([links = Ref<ExternalLink>(links),
+                                     target = Ref<GameObject>(&rt->gameObject()), open = e.open] {
+            if (target) {
+                Tween::Kill(&target->transform());
+                target->transform().SetLocalScale(Vector3(1.f));
+                Tween::Scale(target->transform(), 1.08f, 0.07f).SetLoops(2, LoopType::Yoyo).SetUpdate(true);
+            }
+            if (links) (links.get()->*open)();
+        });
+    }
+    return links;
 }
 
 void ExternalLink::Awake() {

@@ -23,6 +23,10 @@ public:
     // The shipped addresses, read once per run.
     static const Addresses& ShippedAddresses();
 
+    // Two small buttons, SUPPORT and PRIVACY POLICY, side by side centred `at` (reference
+    // pixels) from the middle of `parent`, on an object carrying the links.
+    static ExternalLink* BuildButtons(Transform& parent, Vector2 at);
+
     void Awake() override;
     void LinkTermsOfUse();
     void LinkPrivacyPolicy();

@@ -12,7 +12,7 @@
 #include "platform/input/Input.h"
 #include "platform/render/UIRenderer.h"
 #include "platform/sdk/Localization.h"
-#include "platform/ui/Text.h"
+#include "platform/ui/UI.h"
 #include "services/ExternalLink.h"
 #include "services/LocalizationHelper.h"
 #include "services/StoreReviewManager.h"
@@ -243,4 +243,25 @@ TEST_F(LocalizationFixture, BootSceneMakesTheRunLongDeviceServicesAndTheCrossPro
     EXPECT_TRUE(CacheManager::self);
     // The test's own helper came first; the boot's removes itself.
     EXPECT_EQ(ILocalizationHelper::Instance.get(), helper);
+}
+
+TEST_F(LocalizationFixture, PausedMenuButtonsOpenTheSupportAndPrivacyPages) {
+    std::vector<std::string> opened;
+    Device::Overrides o;
+    o.urlOpener = [&](const std::string& url) {
+        opened.push_back(url);
+        return true;
+    };
+    Device::SetOverrides(o);
+    GameObject* canvasObj = GameObject::Create("Canvas");
+    canvasObj->AddComponent<Canvas>();
+    RectTransform::Of(*canvasObj);
+    ExternalLink* links = ExternalLink::BuildButtons(canvasObj->transform(), {0.f, -610.f});
+    Frame();
+    ASSERT_TRUE(links->transform().Find("ButtonPrivacy")->gameObject().GetComponent<Button>()->Press());
+    ASSERT_TRUE(links->transform().Find("ButtonSupport")->gameObject().GetComponent<Button>()->Press());
+    Device::ClearOverrides();
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened[0], links->privacyPolicyUrl);
+    EXPECT_EQ(opened[1], links->supportUrl);
 }

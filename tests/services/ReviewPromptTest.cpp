@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "level/RoomControll.h"
 #include "platform/sdk/InAppReview.h"
 #include "platform/ui/Text.h"
 #include "services/StoreReviewManager.h"
@@ -112,4 +113,24 @@ TEST_F(ReviewPromptTest, StandInSettingsComeFromTheDataFolderAndABrokenFileKeeps
     EXPECT_EQ(fresh.options().requestResult, ReviewErrorCode::NoError);
     EXPECT_TRUE(log.Contains(LogLevel::Error, "review.json"));
     EXPECT_TRUE(log.Contains(LogLevel::Error, "Maybe"));
+}
+
+TEST_F(ReviewPromptTest, FifthWonLevelAsksTheStoreAndTheWinSequenceGoesOnByItself) {
+    struct Case {
+        int32_t closedLevels;
+        int requests;
+    };
+    for (const Case c : {Case{3, 0}, Case{4, 1}, Case{5, 0}}) {
+        const int before = Store().requests();
+        GameData::ins->countCloseLevels = c.closedLevels;
+        auto* room = GameObject::Create("RoomControll")->AddComponent<RoomControll>();
+        room->EndRoom();
+        Run(1.5);
+        EXPECT_EQ(Store().requests() - before, c.requests) << c.closedLevels;
+        // The store never says whether it showed its dialog; the win goes on regardless.
+        EXPECT_TRUE(room->isGameOver) << c.closedLevels;
+        Destroy(&room->gameObject());
+        Frame();
+    }
+    EXPECT_NE(console->text.find("10 Current"), std::string::npos);
 }
