@@ -39,9 +39,12 @@ public:
     void EnableXpromoObjects() override;
     void DisableXpromoObjects() override;
 
-    void TryPost(const std::string& request, const std::string& body, ResponseHandler callback, bool debugging);
+    void TryPost(const std::string& request, const std::string& body, ResponseHandler callback,
+                 bool debugging);
     void TryRestoreState();
-    static std::vector<Project> SearchProject(std::vector<Project> projects) { return ::SearchProject(std::move(projects)); }
+    static std::vector<Project> SearchProject(std::vector<Project> projects) {
+        return ::SearchProject(std::move(projects));
+    }
     void ShowNoInternet();
 
     void GetForProject(const Response& response, bool debugging);
@@ -56,7 +59,8 @@ private:
     Routine StartUp();
     Routine RequestRoutine(std::string url, std::string body, ResponseHandler callback, bool debugging);
     CacheManager* Cache();
-    bool LoadFromCache(XPromoADObject& view, const Project& project, const Creative& creative, std::string& error);
+    bool LoadFromCache(XPromoADObject& view, const Project& project, const Creative& creative,
+                       std::string& error);
 
     std::vector<Subscription> subscriptions_;
 };

@@ -38,8 +38,8 @@ struct Built {
 };
 
 // One view of `size` (reference pixels) centred at `at` from `anchor` of the parent.
-XPromoADObject* BuildView(Transform& parent, const std::string& name, Layout layout, Vector2 anchor, Vector2 at,
-                          Vector2 size);
+XPromoADObject* BuildView(Transform& parent, const std::string& name, Layout layout, Vector2 anchor,
+                          Vector2 at, Vector2 size);
 
 // The manager on an object stretched over `parent` with `count` views laid out for `layout`,
 // using the shipped settings and the run's cache manager.

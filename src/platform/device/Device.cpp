@@ -250,8 +250,8 @@ void ShowAlert(const std::string& title, const std::string& message, const std::
     Debug::Log("Alert \"" + title + "\": " + message + " [" + button + "]");
     // Only where the game has a window of its own: a headless run (tests, the bot) never blocks on a dialog.
     if (!HasDesktop() || !SDL_WasInit(SDL_INIT_VIDEO)) return;
-    const SDL_MessageBoxButtonData ok{SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT,
-                                      0, button.c_str()};
+    const SDL_MessageBoxButtonData ok{
+        SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, button.c_str()};
     SDL_MessageBoxData box{};
     box.flags = SDL_MESSAGEBOX_WARNING;
     box.title = title.c_str();
@@ -259,7 +259,8 @@ void ShowAlert(const std::string& title, const std::string& message, const std::
     box.numbuttons = 1;
     box.buttons = &ok;
     int pressed = 0;
-    if (SDL_ShowMessageBox(&box, &pressed) != 0) Debug::LogWarning(std::string("the alert cannot be shown: ") + SDL_GetError());
+    if (SDL_ShowMessageBox(&box, &pressed) != 0)
+        Debug::LogWarning(std::string("the alert cannot be shown: ") + SDL_GetError());
 }
 
 void SetOverrides(Overrides overrides) {

@@ -23,7 +23,8 @@ std::string StreamFileName() {
     std::error_code ec;
     std::filesystem::path dir = std::filesystem::temp_directory_path(ec);
     if (ec) dir = "/tmp";
-    return (dir / ("mg-video-" + std::to_string(getpid()) + "-" + std::to_string(++counter) + ".mp4")).string();
+    return (dir / ("mg-video-" + std::to_string(getpid()) + "-" + std::to_string(++counter) + ".mp4"))
+        .string();
 }
 
 void RemoveQuietly(const std::string& path) {
@@ -114,19 +115,19 @@ void VideoPlayer::Prepare() {
     }
     streamFile_ = StreamFileName();
     const std::uint64_t generation = generation_;
-    WebClient::Current().Download(url, streamFile_,
-                                  [self = Ref<VideoPlayer>(this), generation, address = url](DownloadResult r) {
-                                      if (!self || self->generation_ != generation) {
-                                          // Nobody waits for it any more.
-                                          RemoveQuietly(r.path);
-                                          return;
-                                      }
-                                      if (!r.ok) {
-                                          self->Fail("the video at " + address + " cannot be fetched: " + r.error);
-                                          return;
-                                      }
-                                      self->Open(r.path);
-                                  });
+    WebClient::Current().Download(
+        url, streamFile_, [self = Ref<VideoPlayer>(this), generation, address = url](DownloadResult r) {
+            if (!self || self->generation_ != generation) {
+                // Nobody waits for it any more.
+                RemoveQuietly(r.path);
+                return;
+            }
+            if (!r.ok) {
+                self->Fail("the video at " + address + " cannot be fetched: " + r.error);
+                return;
+            }
+            self->Open(r.path);
+        });
 }
 
 void VideoPlayer::Open(const std::string& path) {
