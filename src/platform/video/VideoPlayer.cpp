@@ -21,8 +21,8 @@ bool StartsWith(const std::string& text, const char* prefix) {
 std::string StreamFileName() {
     static std::atomic<unsigned> counter{0};
     std::error_code ec;
-    std::filesystem::path dir = std::filesystem::temp_directory_path(ec);
-    if (ec) dir = "/tmp";
+    const std::filesystem::path dir = std::filesystem::temp_directory_path(ec);
+    if (ec) return {};
     return (dir / ("mg-video-" + std::to_string(getpid()) + "-" + std::to_string(++counter) + ".mp4"))
         .string();
 }
@@ -114,6 +114,10 @@ void VideoPlayer::Prepare() {
         return;
     }
     streamFile_ = StreamFileName();
+    if (streamFile_.empty()) {
+        Fail("no temporary folder to fetch \"" + url + "\" into");
+        return;
+    }
     const std::uint64_t generation = generation_;
     WebClient::Current().Download(
         url, streamFile_, [self = Ref<VideoPlayer>(this), generation, address = url](DownloadResult r) {
