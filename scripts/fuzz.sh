@@ -14,13 +14,13 @@ set -euo pipefail
 
 cd "$(dirname "$0")/.."
 if [[ $# -lt 1 || ! "$1" =~ ^[0-9]+$ || "$1" -lt 1 ]]; then
-  echo "usage: scripts/fuzz.sh SECONDS [TARGET...]  (targets: level_file game_config remote_config json ad_network_settings analytics_settings)" >&2
+  echo "usage: scripts/fuzz.sh SECONDS [TARGET...]  (targets: level_file game_config remote_config json ad_network_settings analytics_settings xpromo_answer xpromo_cache)" >&2
   exit 2
 fi
 seconds=$1
 shift
 targets=("$@")
-[[ ${#targets[@]} -gt 0 ]] || targets=(level_file game_config remote_config json ad_network_settings analytics_settings)
+[[ ${#targets[@]} -gt 0 ]] || targets=(level_file game_config remote_config json ad_network_settings analytics_settings xpromo_answer xpromo_cache)
 
 scripts/install-deps.sh
 scripts/install-deps.sh --fuzz

@@ -21,8 +21,9 @@ PACKAGES=(
   libtweeny-dev libimgui-dev libpng-dev
   # tests and benchmarks (OpenSSL: the tests' HTTPS analytics collector)
   libgtest-dev libgmock-dev libbenchmark-dev libssl-dev
-  # a display for screenshots on machines without one, and the game's font
-  xvfb xauth fonts-dejavu-core
+  # a display for screenshots on machines without one, and the game's fonts: DejaVu, and for
+  # the translated texts Chinese and Japanese, Korean, and Thai
+  xvfb xauth fonts-dejavu-core fonts-droid-fallback fonts-lexi-gulim fonts-tlwg-loma-ttf
 )
 if [[ "${1:-}" == "--fuzz" ]]; then
   PACKAGES=(clang libclang-rt-14-dev)

@@ -4,6 +4,7 @@
 #include "abilities/FlyIcoAbility.h"
 #include "contracts/AmplitudeManager.h"
 #include "contracts/CoinsEffect.h"
+#include "contracts/ILocalizationHelper.h"
 #include "contracts/Placements.h"
 #include "core/GameData.h"
 #include "core/PauseGame.h"
@@ -15,10 +16,7 @@
 #include "platform/render/Camera.h"
 
 std::string AbilityNameTranslation(const std::string& name) {
-    static const char* const kNames[] = {"Gold Box", "Damage", "Speed", "Shoot", "Health", "Throw"};
-    for (const char* known : kNames)
-        if (name == known) return name;
-    return {};
+    return ILocalizationHelper::Instance->AbilityNameTranslation(name);
 }
 
 std::string AbilityKindName(Ability::Special special) {
@@ -41,7 +39,7 @@ std::string AbilityKindName(Ability::Special special) {
 }
 
 std::string AbilityNameFont() {
-    return "Default";
+    return ILocalizationHelper::Instance->FontForCurrentLanguage();
 }
 
 void AbilityManager::Awake() {

@@ -17,7 +17,7 @@ class InfoPlayerHPUI;
 class ICoinsEffect;
 
 // The display name of an ability in the current language, or empty text for a name
-// that is not one of the six. Only English is shipped, so it is the name itself.
+// that is not one of the six (the localisation helper's translation).
 std::string AbilityNameTranslation(const std::string& name);
 // The name an ability of that kind goes by ("Gold Box", "Damage", ...; empty for None).
 std::string AbilityKindName(Ability::Special special);

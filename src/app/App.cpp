@@ -18,6 +18,7 @@
 #include "platform/anim/Tween.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Core.h"
+#include "platform/device/Device.h"
 #include "platform/input/Input.h"
 #include "platform/nav/NavMesh.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -27,6 +28,7 @@
 #include "platform/sdk/DesktopAdNetwork.h"
 #include "platform/sdk/DesktopAnalytics.h"
 #include "platform/sdk/GameAnalyticsRemoteConfig.h"
+#include "platform/sdk/InAppReview.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/FolderLock.h"
 #include "platform/storage/Settings.h"
@@ -301,6 +303,8 @@ int RunApp(const AppOptions& options) {
         if (options.autoplay > 0) ads.SetWatched(false);
         IAdMediationClient::Instance = &ads;
         ConfigureAnalytics(engine, dataDir, options);
+        Device::SetPersistentDataPath(dataDir);
+        engine.GetSystem<DesktopReviewService>().LoadSettings(dataDir);
         GLRenderer* renderer = nullptr;
         if (window) {
             renderer = &engine.GetSystem<GLRenderer>();
@@ -386,6 +390,7 @@ int RunApp(const AppOptions& options) {
     window.reset();
     // The next run in this process (tests) starts from the designed screen again.
     if (resized) Screen::Reset();
+    Device::SetPersistentDataPath("");
     Settings::SetCurrent(nullptr);
     Debug::SetLogFile("");
     return code;

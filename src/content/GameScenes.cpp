@@ -17,6 +17,10 @@
 #include "offers/TimersHandler.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Core.h"
+#include "services/ExternalLink.h"
+#include "services/LocalizationHelper.h"
+#include "services/StoreReviewManager.h"
+#include "xpromo/CacheManager.h"
 
 namespace content {
 
@@ -31,6 +35,17 @@ void SetUpMixer(AudioMixer& mixer) {
     mixer.AddGroup("Sound");
     mixer.ExposeParameter("Volume", "Master");
     mixer.ExposeParameter("Scream", "Voices");
+}
+
+// The run-long device services and the cross-promotion cache the screens' managers share.
+void BuildDeviceServices() {
+    GameObject::Create("GameReviewManager")->AddComponent<StoreReviewManager>();
+    auto* localization = GameObject::Create("LocalizationHelper")->AddComponent<LocalizationHelper>();
+    localization->_fonts = LocalizationHelper::ShippedFonts();
+    GameObject::Create("Screeshot")->AddComponent<Screeshot>();
+    GameObject* cache = GameObject::Create("XPromoCache");
+    cache->AddComponent<CacheManager>();
+    DontDestroyOnLoad(cache);
 }
 
 void BuildBoot(const GameConfig& config) {
@@ -48,6 +63,7 @@ void BuildBoot(const GameConfig& config) {
     GameObject::Create("RemoteConfigManager")->AddComponent<RemoteConfigManager>();
     GameObject::Create("PvpArenaOffer")->AddComponent<PvpArenaOffer>();
     BuildAnalyticsObjects();
+    BuildDeviceServices();
 
     // The facade and its source on one object: the source is the ad-mediation service's,
     // over whatever client the run registered (the desktop ad network, or none).

@@ -42,6 +42,8 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "services/ExternalLink.h"
+#include "xpromo/XPromoScreens.h"
 
 namespace content {
 
@@ -314,6 +316,9 @@ LevelParts BuildLevel(const LevelDef& def, const GameConfig* config, const Level
             DebriefScreens::Build(freeArea->transform(), SkinLooksOf(config));
         room->WinLevel = debrief.winLevel;
         room->gameOverUI = debrief.gameOverUI;
+        XPromoScreens::BuildDebriefSlot(*debrief.winLevel);
+        if (Transform* paused = debrief.menu->transform().Find("Popup"))
+            ExternalLink::BuildButtons(*paused, {0.f, -610.f});
     }
 
     // Light, colours and haptics.

@@ -43,6 +43,7 @@
 #include "platform/render/Texture2D.h"
 #include "platform/render/TextureGenerator.h"
 #include "platform/ui/UI.h"
+#include "xpromo/XPromoScreens.h"
 
 // ---------------------------------------------------------------- the coin counter
 
@@ -842,6 +843,8 @@ void BuildLobbyScene(const GameConfig*) {
     lobby->animateBoostBooton = panel.animateBoostBooton;
     lobby->kitSkinsMonsters = gd.kitSkinsMonsters;
     lobby->shop = shopView.shop;
+
+    XPromoScreens::BuildLobbySlot(ui);
 
     auto* framing = camera->gameObject().AddComponent<LobbyCamera>();
     framing->camera = camera;

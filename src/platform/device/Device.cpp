@@ -16,6 +16,8 @@
 #include <string>
 #include <thread>
 
+#include <SDL.h>
+
 #include "platform/core/Log.h"
 
 extern char** environ;
@@ -216,6 +218,49 @@ bool OpenURL(const std::string& url) {
         waitpid(pid, &status, 0);
     }).detach();
     return true;
+}
+
+namespace {
+std::string& DataPath() {
+    static std::string path;
+    return path;
+}
+}  // namespace
+
+std::string PersistentDataPath() {
+    std::lock_guard lock(OverridesMutex());
+    return DataPath();
+}
+
+void SetPersistentDataPath(const std::string& path) {
+    std::lock_guard lock(OverridesMutex());
+    DataPath() = path;
+}
+
+void ShowAlert(const std::string& title, const std::string& message, const std::string& button) {
+    std::function<void(const std::string&, const std::string&, const std::string&)> shower;
+    {
+        std::lock_guard lock(OverridesMutex());
+        shower = CurrentOverrides().alertShower;
+    }
+    if (shower) {
+        shower(title, message, button);
+        return;
+    }
+    Debug::Log("Alert \"" + title + "\": " + message + " [" + button + "]");
+    // Only where the game has a window of its own: a headless run (tests, the bot) never blocks on a dialog.
+    if (!HasDesktop() || !SDL_WasInit(SDL_INIT_VIDEO)) return;
+    const SDL_MessageBoxButtonData ok{
+        SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, button.c_str()};
+    SDL_MessageBoxData box{};
+    box.flags = SDL_MESSAGEBOX_WARNING;
+    box.title = title.c_str();
+    box.message = message.c_str();
+    box.numbuttons = 1;
+    box.buttons = &ok;
+    int pressed = 0;
+    if (SDL_ShowMessageBox(&box, &pressed) != 0)
+        Debug::LogWarning(std::string("the alert cannot be shown: ") + SDL_GetError());
 }
 
 void SetOverrides(Overrides overrides) {

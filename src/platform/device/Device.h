@@ -42,6 +42,16 @@ std::vector<NetworkAddress> UnicastAddresses();
 // anything else is refused with a warning. False when nothing was opened.
 bool OpenURL(const std::string& url);
 
+// The app's persistent, private data folder (the --data-dir of the run); empty until the
+// app has set it, and then nothing is kept between runs.
+std::string PersistentDataPath();
+void SetPersistentDataPath(const std::string& path);
+
+// The platform's alert dialog with one button that only closes it. With a window system it
+// is the system's message box (the frame waits for its button); without one, the alert is
+// written to the log.
+void ShowAlert(const std::string& title, const std::string& message, const std::string& button);
+
 // What the machine reports, replaced (tests, and ports whose platform layer knows better).
 // An unset member keeps the machine's own answer.
 struct Overrides {
@@ -52,6 +62,8 @@ struct Overrides {
     std::optional<std::vector<NetworkAddress>> addresses;
     // Receives every address OpenURL would open, instead of the browser.
     std::function<bool(const std::string&)> urlOpener;
+    // Receives every alert ShowAlert would show (title, message, button).
+    std::function<void(const std::string&, const std::string&, const std::string&)> alertShower;
 };
 void SetOverrides(Overrides overrides);
 void ClearOverrides();

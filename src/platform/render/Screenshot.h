@@ -15,4 +15,8 @@ bool WritePng(const std::string& path, int width, int height, const std::vector<
 bool ReadPng(const std::string& path, int& width, int& height, std::vector<std::uint8_t>& rgba,
              std::string& error);
 
+// Saves the screen into `path` once the frame has been drawn (at the end of this frame's
+// drawing). With nothing drawing the screen (headless), says so in the log and saves nothing.
+void CaptureScreenshot(const std::string& path);
+
 }  // namespace Screenshot

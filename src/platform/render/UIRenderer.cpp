@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <map>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "platform/core/Log.h"
 #include "platform/render/Texture2D.h"
@@ -62,6 +64,58 @@ const UIFontFiles& FindUIFonts() {
     return files;
 }
 
+const UIFontFiles& FindUIFonts(const std::string& family) {
+    struct Family {
+        const char* name;
+        const char* regular;
+        const char* bold;
+        std::vector<const char*> folders;
+        const char* package;
+    };
+    static const Family kFamilies[] = {
+        {"CJK",
+         "DroidSansFallbackFull.ttf",
+         "DroidSansFallbackFull.ttf",
+         {"/usr/share/fonts/truetype/droid", "/usr/share/fonts-droid-fallback/truetype",
+          "/usr/share/fonts/TTF"},
+         "fonts-droid-fallback"},
+        {"Korean",
+         "LexiGulim.ttf",
+         "LexiGulim.ttf",
+         {"/usr/share/fonts/truetype/lexi", "/usr/share/fonts/TTF"},
+         "fonts-lexi-gulim"},
+        {"Thai",
+         "Loma.ttf",
+         "Loma-Bold.ttf",
+         {"/usr/share/fonts/truetype/tlwg", "/usr/share/fonts/TTF"},
+         "fonts-tlwg-loma-ttf"},
+    };
+    static std::map<std::string, UIFontFiles> found;
+    auto it = found.find(family);
+    if (it != found.end()) return it->second;
+    UIFontFiles files = FindUIFonts();
+    for (const Family& f : kFamilies) {
+        if (family != f.name) continue;
+        std::error_code ec;
+        UIFontFiles own;
+        for (const char* folder : f.folders) {
+            const std::filesystem::path dir(folder);
+            if (own.regular.empty() && std::filesystem::is_regular_file(dir / f.regular, ec))
+                own.regular = (dir / f.regular).string();
+            if (own.bold.empty() && std::filesystem::is_regular_file(dir / f.bold, ec))
+                own.bold = (dir / f.bold).string();
+        }
+        if (own.regular.empty()) {
+            Debug::LogError(std::string("UI: the font ") + f.regular + " of the family \"" + f.name +
+                            "\" is missing (install " + f.package + "); its texts use the default font");
+        } else {
+            if (own.bold.empty()) own.bold = own.regular;
+            files = own;
+        }
+    }
+    return found.emplace(family, files).first->second;
+}
+
 // Texts as textures: one per distinct text, size, style and wrap width, kept while shown.
 class TextRasterizer {
 public:
@@ -86,12 +140,15 @@ public:
     }
 
     // The text's texture and its size in pixels; null when nothing is drawn.
-    TextureHandle Get(const std::string& text, bool bold, bool italic, int pixelSize, int outline,
-                      int wrapWidth, TextAnchor alignment, std::uint64_t frame, Vector2& size) {
+    TextureHandle Get(const std::string& text, const std::string& family, bool bold, bool italic,
+                      int pixelSize, int outline, int wrapWidth, TextAnchor alignment, std::uint64_t frame,
+                      Vector2& size) {
         if (!Ready() || text.empty()) return nullptr;
         pixelSize = std::clamp(pixelSize, kSmallestPixelSize, kLargestPixelSize);
         key_.clear();
         key_ += text;
+        key_ += '\x1f';
+        key_ += family;
         key_ += '\x1f';
         key_ += std::to_string(pixelSize) + (bold ? "b" : "r") + (italic ? "i" : "") +
                 std::to_string(outline) + "w" + std::to_string(wrapWidth) + "a" +
@@ -99,7 +156,7 @@ public:
         auto it = cache_.find(key_);
         if (it == cache_.end()) {
             Entry e;
-            e.texture = Rasterize(text, bold, italic, pixelSize, outline, wrapWidth, alignment);
+            e.texture = Rasterize(text, family, bold, italic, pixelSize, outline, wrapWidth, alignment);
             it = cache_.emplace(key_, std::move(e)).first;
         }
         it->second.lastFrame = frame;
@@ -121,20 +178,21 @@ private:
         std::uint64_t lastFrame = 0;
     };
 
-    TTF_Font* Font(bool bold, int pixelSize) {
-        const int key = pixelSize * 2 + (bold ? 1 : 0);
+    TTF_Font* Font(const std::string& family, bool bold, int pixelSize) {
+        const UIFontFiles& files = family == "Default" ? FindUIFonts() : FindUIFonts(family);
+        const std::string& file = bold ? files.bold : files.regular;
+        const std::pair<std::string, int> key{file, pixelSize};
         auto it = fonts_.find(key);
         if (it != fonts_.end()) return it->second;
-        const std::string& file = bold ? FindUIFonts().bold : FindUIFonts().regular;
         TTF_Font* font = TTF_OpenFont(file.c_str(), pixelSize);
         if (!font) Debug::LogError("UI: the font " + file + " does not open: " + TTF_GetError());
         fonts_.emplace(key, font);
         return font;
     }
 
-    TextureHandle Rasterize(const std::string& text, bool bold, bool italic, int pixelSize, int outline,
-                            int wrapWidth, TextAnchor alignment) {
-        TTF_Font* font = Font(bold, pixelSize);
+    TextureHandle Rasterize(const std::string& text, const std::string& family, bool bold, bool italic,
+                            int pixelSize, int outline, int wrapWidth, TextAnchor alignment) {
+        TTF_Font* font = Font(family, bold, pixelSize);
         if (!font) return nullptr;
         TTF_SetFontOutline(font, outline);
         // The family has separate bold files; italics are slanted by SDL_ttf.
@@ -174,7 +232,8 @@ private:
 
     bool tried_ = false;
     bool initialised_ = false;
-    std::map<int, TTF_Font*> fonts_;
+    // By file and pixel size.
+    std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
     std::unordered_map<std::string, Entry> cache_;
     std::string key_;
 };
@@ -255,7 +314,7 @@ void UIRenderer::AddText(Text& text, const Color& color, bool worldSpace) {
 
     Vector2 size(0.f);
     TextureHandle glyphs =
-        text_->Get(text.text, bold, italic, pixelSize, 0, wrap, text.alignment, frame_, size);
+        text_->Get(text.text, text.font, bold, italic, pixelSize, 0, wrap, text.alignment, frame_, size);
     if (!glyphs) {
         // No font: a faint box where the words would be, so the layout still reads.
         Color box = color;
@@ -276,8 +335,8 @@ void UIRenderer::AddText(Text& text, const Color& color, bool worldSpace) {
     };
     if (outline > 0) {
         Vector2 outlineSize(0.f);
-        TextureHandle rim = text_->Get(text.text, bold, italic, pixelSize, outline, wrap, text.alignment,
-                                       frame_, outlineSize);
+        TextureHandle rim = text_->Get(text.text, text.font, bold, italic, pixelSize, outline, wrap,
+                                       text.alignment, frame_, outlineSize);
         if (rim) {
             Color c = text.outlineColor;
             c.a *= color.a;

@@ -75,3 +75,7 @@ struct UIFontFiles {
     std::string bold;
 };
 const UIFontFiles& FindUIFonts();
+// The files of a named family, as texts name it (Text::font): "Default" (DejaVu, Latin,
+// Greek and Cyrillic), "CJK" (Droid Sans Fallback: Chinese, Japanese, Korean) and "Thai"
+// (Loma). An unknown family, or one whose files are missing (said once), is the default.
+const UIFontFiles& FindUIFonts(const std::string& family);
