@@ -192,10 +192,12 @@ XPromoADObject* BuildView(Transform& parent, const std::string& name, Layout lay
     return view;
 }
 
-Built Build(Transform& parent, Layout layout, int count) {
+Built Build(Transform& parent, Layout layout, int count, Vector2 cardSize) {
     Built built;
     RectTransform* area = Fill("XPromo", parent, 0.f);
-    const Vector2 size = layout == Layout::Strip ? kStripSize : Vector2(250.f, 350.f);
+    const Vector2 size = cardSize.x > 0.f && cardSize.y > 0.f ? cardSize
+                         : layout == Layout::Strip            ? kStripSize
+                                                              : Vector2(250.f, 350.f);
     for (int i = 0; i < count; ++i) {
         // Spread over the width: alone in the middle, two at the edges.
         const float x = count == 1 ? 0.5f : static_cast<float>(i) / static_cast<float>(count - 1);
@@ -210,13 +212,13 @@ Built Build(Transform& parent, Layout layout, int count) {
 }
 
 Built BuildLobbySlot(Transform& parent) {
-    Transform* slot = parent.Find("XPromoSlot");
-    if (!slot) {
-        RectTransform* rt =
-            Element("XPromoSlot", parent, {0.f, 1.f}, {1.f, 1.f}, {0.5f, 1.f}, {0.f, -310.f}, {-60.f, 360.f});
-        slot = &rt->transform();
+    if (Transform* slot = parent.Find("XPromoSlot")) {
+        const RectTransform* rt = slot->gameObject().GetComponent<RectTransform>();
+        return Build(*slot, Layout::Cards, 1, rt ? rt->sizeDelta() : Vector2(0.f));
     }
-    return Build(*slot, Layout::Cards, 2);
+    RectTransform* rt =
+        Element("XPromoSlot", parent, {0.f, 1.f}, {1.f, 1.f}, {0.5f, 1.f}, {0.f, -310.f}, {-60.f, 360.f});
+    return Build(rt->transform(), Layout::Cards, 2);
 }
 
 Built BuildDebriefSlot(GameObject& winPanel) {

@@ -42,10 +42,12 @@ XPromoADObject* BuildView(Transform& parent, const std::string& name, Layout lay
                           Vector2 at, Vector2 size);
 
 // The manager on an object stretched over `parent` with `count` views laid out for `layout`,
-// using the shipped settings and the run's cache manager.
-Built Build(Transform& parent, Layout layout, int count);
+// using the shipped settings and the run's cache manager. A card is `cardSize` (the
+// default when zero).
+Built Build(Transform& parent, Layout layout, int count, Vector2 cardSize = Vector2(0.f));
 
-// The lobby's slot: two cards at the sides of the stage, between the name and the upgrades.
+// The lobby's slot: the lobby's own "XPromoSlot" holds one card of its size; a lobby without
+// one gets two cards at the sides of the stage, between the name and the upgrades.
 Built BuildLobbySlot(Transform& parent);
 // The win panel's strip, under its card.
 Built BuildDebriefSlot(GameObject& winPanel);
