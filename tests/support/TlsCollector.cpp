@@ -11,6 +11,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 
@@ -92,6 +93,8 @@ TlsCollector::~TlsCollector() {
 
 bool TlsCollector::Start(const std::string& certFile, const std::string& keyFile, std::string& why,
                          int port) {
+    // A game killed while the answer is on its way must not end the test process with it.
+    std::signal(SIGPIPE, SIG_IGN);
     tls_ = std::make_unique<Tls>();
     tls_->ctx = SSL_CTX_new(TLS_server_method());
     if (!tls_->ctx || SSL_CTX_use_certificate_file(tls_->ctx, certFile.c_str(), SSL_FILETYPE_PEM) != 1 ||
