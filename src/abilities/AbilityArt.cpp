@@ -8,6 +8,7 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/render/PaintedSprites.h"
 #include "platform/render/Texture2D.h"
 
 namespace AbilityArt {
@@ -310,17 +311,11 @@ void DrawChest(Painter& paint, const IconSpace& at) {
     paint.Fill(star, Color::White());
 }
 
-std::map<std::string, SpriteRef>& Cache() {
-    static std::map<std::string, SpriteRef> cache;
-    return cache;
-}
-
-SpriteRef Cached(const std::string& key, const std::function<TextureHandle()>& draw) {
-    auto& cache = Cache();
-    if (auto it = cache.find(key); it != cache.end()) return it->second;
-    SpriteRef sprite = MakeSprite(key, draw());
-    cache.emplace(key, sprite);
-    return sprite;
+// Painted once a run, and only when first drawn: a headless run or a level without a draw
+// never paints the popup's pictures.
+SpriteRef Cached(const std::string& key, int width, int height, std::function<TextureHandle()> draw) {
+    return PaintedSprites::Get(
+        key, [&] { return MakeSprite(key, Texture2D::Deferred(key, width, height, std::move(draw))); });
 }
 
 std::string Key(const Color& c) {
@@ -333,7 +328,7 @@ std::string Key(const Color& c) {
 
 SpriteRef Icon(Ability::Special special) {
     const int kind = static_cast<int>(special);
-    return Cached("ability/icon/" + std::to_string(kind), [special] {
+    return Cached("ability/icon/" + std::to_string(kind), kIconPixels, kIconPixels, [special] {
         Painter paint(kIconPixels, kIconPixels);
         IconSpace at;
         switch (special) {
@@ -373,7 +368,7 @@ SpriteRef Panel(int width, int height, const PanelLook& look) {
     key << "ability/panel/" << width << 'x' << height << '/' << Key(look.top) << '/' << Key(look.bottom)
         << '/' << look.radius << '/' << Key(look.border) << '/' << look.borderWidth << '/' << Key(look.lip)
         << '/' << look.lipHeight << '/' << look.gloss;
-    return Cached(key.str(), [width, height, look] {
+    return Cached(key.str(), width, height, [width, height, look] {
         Painter paint(width, height);
         const float w = static_cast<float>(width), h = static_cast<float>(height);
         auto box = [](float x0, float y0, float x1, float y1, float r) {
@@ -403,7 +398,7 @@ SpriteRef Panel(int width, int height, const PanelLook& look) {
 }
 
 SpriteRef Coin() {
-    return Cached("ability/coin", [] {
+    return Cached("ability/coin", kIconPixels, kIconPixels, [] {
         Painter paint(kIconPixels, kIconPixels);
         IconSpace at;
         const Color rim = Color::Hex(0x8A5300);
@@ -429,7 +424,7 @@ SpriteRef Coin() {
 }
 
 SpriteRef Video() {
-    return Cached("ability/video", [] {
+    return Cached("ability/video", kIconPixels, kIconPixels, [] {
         Painter paint(kIconPixels, kIconPixels);
         IconSpace at;
         paint.Fill(at.Shape([](Vector2 p) {
@@ -443,7 +438,7 @@ SpriteRef Video() {
 }
 
 SpriteRef Check() {
-    return Cached("ability/check", [] {
+    return Cached("ability/check", kIconPixels, kIconPixels, [] {
         Painter paint(kIconPixels, kIconPixels);
         IconSpace at;
         paint.Fill(at.Shape([](Vector2 p) {
@@ -456,7 +451,7 @@ SpriteRef Check() {
 }
 
 SpriteRef Hand() {
-    return Cached("ability/hand", [] {
+    return Cached("ability/hand", kIconPixels, kIconPixels, [] {
         Painter paint(kIconPixels, kIconPixels);
         IconSpace at;
         const auto hand = at.Shape([](Vector2 p) {
@@ -477,7 +472,7 @@ SpriteRef Hand() {
 }
 
 SpriteRef Glow() {
-    return Cached("ability/glow", [] {
+    return Cached("ability/glow", kIconPixels, kIconPixels, [] {
         Painter paint(kIconPixels, kIconPixels);
         const float c = kIconPixels * 0.5f;
         paint.Fill(

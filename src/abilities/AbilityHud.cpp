@@ -22,6 +22,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/SpriteOnShow.h"
 #include "platform/ui/Text.h"
 
 namespace AbilityHud {
@@ -85,20 +86,9 @@ Image* Picture(RectTransform& rt, const SpriteRef& sprite, const Color& color, b
 
 // An ability's icon is painted the first time its control is shown: most levels show few of
 // them, and a level's load should not wait for pictures nobody sees.
-class IconOnShow : public Component {
-public:
-    Ref<Image> image;
-    Ability::Special kind = Ability::Special::None;
-    void OnEnable() override {
-        if (image && !image->sprite) image->sprite = AbilityIcons::Icon(kind);
-    }
-};
-
 Image* IconPicture(RectTransform& rt, Ability::Special kind) {
     Image* image = Picture(rt, nullptr, Color::White());
-    auto* lazy = rt.gameObject().AddComponent<IconOnShow>();
-    lazy->image = image;
-    lazy->kind = kind;
+    SpriteOnShow::On(*image, [kind] { return AbilityIcons::Icon(kind); });
     return image;
 }
 

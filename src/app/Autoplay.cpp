@@ -67,6 +67,8 @@ void AutoplaySystem::StartLevel(const std::string& scene) {
     startTime_ = Time::time();
     lastProgress_ = Time::time();
     tntScanned_ = false;
+    tryOfferSought_ = false;
+    tryOffer_.reset();
     drawSeen_ = continueSeen_ = -1.0;
     drawPressed_ = drawCounted_ = false;
     tapFrame_ = -1;
@@ -293,7 +295,11 @@ void AutoplaySystem::InLobby() {
 // The offer to play the level with another monster: read for a moment, then "No, thanks"
 // once it has faded in. True while the offer holds the level.
 bool AutoplaySystem::HandleTryOffer() {
-    TryMonsterOffer* offer = FindObjectOfType<TryMonsterOffer>();
+    if (!tryOfferSought_) {
+        tryOffer_ = Ref<TryMonsterOffer>(FindObjectOfType<TryMonsterOffer>());
+        tryOfferSought_ = true;
+    }
+    TryMonsterOffer* offer = tryOffer_.get();
     if (!offer || !offer->IsPanelOpen()) return false;
     if (offer->_skipButton) TapControl(offer->_skipButton->GetComponent<Button>());
     return true;
@@ -608,7 +614,10 @@ std::string AutoplaySystem::Report() const {
         coins < startCoins_ ? '-' : '+', std::abs(coins - startCoins_),
         coins - startCoins_ == coinsCounted_ - coinsSpent_ ? "" : " (MISMATCH)");
     out += line;
-    if (!isSaved) {
+    if (store && store->InMemory()) {
+        // A store with no file (a benchmark's, a test's): nothing to compare with.
+        out += " (the store lives in memory)";
+    } else if (!isSaved) {
         out += " NOT SAVED";
         if (store && store->ReadOnly()) out += " (" + store->ReadOnlyReason() + ")";
         out += hasSaved ? "; the save holds " + std::to_string(saved) : "; the save holds no coins";

@@ -16,6 +16,7 @@
 class BarrelNukeTNT;
 class GameData;
 class RoomControll;
+class TryMonsterOffer;
 
 struct AutoplayLevelResult {
     int number = 0;  // 1-based, in the order played
@@ -125,6 +126,9 @@ private:
     Vector3 lastPos_{0.f};
     double lastProgress_ = 0.0;
     Vector2 jiggle_{0.f};
+    // The level's try-monster offer, found once per level (null when it has none).
+    bool tryOfferSought_ = false;
+    Ref<TryMonsterOffer> tryOffer_;
     // The level's TNT barrels, found once per level; a blown one stays in the list.
     bool tntScanned_ = false;
     std::vector<Ref<BarrelNukeTNT>> tnt_;

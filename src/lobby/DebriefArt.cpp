@@ -127,11 +127,13 @@ const Color kHorn = Color::Hex(0xF1E3BF);
 const Color kInk = Color::Hex(0x1B1530);
 
 // Reused per key for the run, as the generated skins are.
-TextureHandle Cached(const std::string& key, const std::function<TextureHandle()>& make) {
+// Painted when first drawn, not when a panel is built: a win panel in a headless run, or
+// one nobody opens, paints no portrait.
+TextureHandle Cached(const std::string& key, int width, int height, std::function<TextureHandle()> make) {
     static std::map<std::string, TextureHandle> cache;
     auto it = cache.find(key);
     if (it != cache.end()) return it->second;
-    return cache.emplace(key, make()).first->second;
+    return cache.emplace(key, Texture2D::Deferred(key, width, height, std::move(make))).first->second;
 }
 
 Vector2 Mirror(Vector2 p) {
@@ -353,22 +355,26 @@ TextureHandle MonsterPortrait(int monster, std::string_view patternName, const C
     const std::string key = "monster/" + std::to_string(monster) + "/" +
                             TextureGenerator::PatternName(pattern) + "/" + std::to_string(c.r) + "," +
                             std::to_string(c.g) + "," + std::to_string(c.b) + "/" + std::to_string(size);
-    return Cached(key, [=] { return PaintMonster(monster, pattern, color, std::clamp(size, 16, 1024)); });
+    const int side = std::clamp(size, 16, 1024);
+    return Cached(key, side, side, [=] { return PaintMonster(monster, pattern, color, side); });
 }
 
 TextureHandle Coin(int size) {
-    return Cached("coin/" + std::to_string(size), [size] { return PaintCoin(std::clamp(size, 16, 1024)); });
+    const int side = std::clamp(size, 16, 1024);
+    return Cached("coin/" + std::to_string(size), side, side, [side] { return PaintCoin(side); });
 }
 
 TextureHandle RoundedBox(int width, int height, int radius) {
+    const int w = std::clamp(width, 8, 4096), h = std::clamp(height, 8, 4096);
     return Cached(
         "box/" + std::to_string(width) + "x" + std::to_string(height) + "/" + std::to_string(radius),
-        [=] { return PaintRoundedBox(std::clamp(width, 8, 4096), std::clamp(height, 8, 4096), radius); });
+        std::max(w / 2, 4), std::max(h / 2, 4), [=] { return PaintRoundedBox(w, h, radius); });
 }
 
 TextureHandle IconPicture(Icon icon, int size) {
-    return Cached("icon/" + std::to_string(static_cast<int>(icon)) + "/" + std::to_string(size),
-                  [=] { return PaintIcon(icon, std::clamp(size, 16, 1024)); });
+    const int side = std::clamp(size, 16, 1024);
+    return Cached("icon/" + std::to_string(static_cast<int>(icon)) + "/" + std::to_string(size), side, side,
+                  [=] { return PaintIcon(icon, side); });
 }
 
 }  // namespace DebriefArt

@@ -5,6 +5,7 @@
 
 #include "core/GameData.h"
 #include "platform/anim/Tween.h"
+#include "platform/render/PaintedSprites.h"
 #include "platform/render/Texture2D.h"
 #include "platform/render/TextureGenerator.h"
 #include "platform/ui/Button.h"
@@ -12,6 +13,10 @@
 #include "platform/ui/RectTransform.h"
 
 namespace kit {
+
+namespace {
+TextureHandle PaintRounded(int w, int h, int radius, float sheen);
+}  // namespace
 
 RectTransform* Placed(const std::string& name, Transform* parent, Vector2 anchor, Vector2 at, Vector2 size) {
     GameObject* go = GameObject::Create(name, parent);
@@ -66,6 +71,20 @@ SpriteRef RoundedRect(int w, int h, int radius, float sheen) {
     w = std::clamp(w, 4, 1024);
     h = std::clamp(h, 4, 1024);
     radius = std::clamp(radius, 0, std::min(w, h) / 2);
+    const int sheenSteps = static_cast<int>(std::lround(std::clamp(sheen, 0.f, 1.f) * 1000.f));
+    const std::string key = "rounded/" + std::to_string(w) + "x" + std::to_string(h) + "/" +
+                            std::to_string(radius) + "/" + std::to_string(sheenSteps);
+    // Painted when first drawn: a screen that is built but never shown paints nothing.
+    return PaintedSprites::Get(key, [&] {
+        return MakeSprite("RoundedRect",
+                          Texture2D::Deferred(key, w, h, [w, h, radius, sheen = sheenSteps / 1000.f] {
+                              return PaintRounded(w, h, radius, sheen);
+                          }));
+    });
+}
+
+namespace {
+TextureHandle PaintRounded(int w, int h, int radius, float sheen) {
     TextureHandle t = Texture2D::Create("RoundedRect", w, h);
     TexturePixels* px = Texture2D::PixelsOf(t);
     const float r = static_cast<float>(radius);
@@ -81,8 +100,9 @@ SpriteRef RoundedRect(int w, int h, int radius, float sheen) {
             px->SetPixel(x, y, Color(light, light, light, alpha));
         }
     ++px->version;
-    return MakeSprite("RoundedRect", t);
+    return t;
 }
+}  // namespace
 
 SpriteRef Disc() {
     return MakeSprite("Disc", TextureGenerator::Shape(SpriteShape::Circle, 128));

@@ -5,8 +5,10 @@
 #include <string>
 
 #include "core/GameData.h"
+#include "platform/render/Color32.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/PaintedSprites.h"
 #include "platform/render/Texture2D.h"
 #include "platform/render/TextureGenerator.h"
 
@@ -23,6 +25,20 @@ TextureHandle SkinControll::SkinTexture(const TextureSkinPack& skin) {
 
 SpriteRef SkinControll::SkinIcon(const TextureSkinPack& skin, int size) {
     size = std::clamp(size, 16, 512);
+    // The ball depends on the pattern, the colour and the size alone; the name only labels it.
+    const Color32 c = Color32::FromColor(skin.color);
+    const std::string key = "skin-icon/" + skin.pattern + "/" + std::to_string(c.r) + "," +
+                            std::to_string(c.g) + "," + std::to_string(c.b) + "," + std::to_string(c.a) +
+                            "/" + std::to_string(size);
+    // Painted when first drawn: a list of offers builds every ball and shows one.
+    return PaintedSprites::Get(key, [&] {
+        return MakeSprite("SkinIcon " + skin.nameSkin, Texture2D::Deferred(key, size, size, [skin, size] {
+                              return PaintSkinIcon(skin, size);
+                          }));
+    });
+}
+
+TextureHandle SkinControll::PaintSkinIcon(const TextureSkinPack& skin, int size) {
     const TextureHandle source = SkinTexture(skin);
     const TexturePixels* from = Texture2D::PixelsOf(source);
     TextureHandle icon = Texture2D::Create("SkinIcon " + skin.nameSkin, size, size);
@@ -64,7 +80,7 @@ SpriteRef SkinControll::SkinIcon(const TextureSkinPack& skin, int size) {
             to->SetPixel(x, y, Color(r / a, g / a, b / a, a / (kSamples * kSamples)));
         }
     ++to->version;
-    return MakeSprite("SkinIcon " + skin.nameSkin, icon);
+    return icon;
 }
 
 void SkinControll::Start() {

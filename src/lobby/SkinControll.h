@@ -41,9 +41,11 @@ public:
     // A skin's texture: generated from its pattern and colour, shared by every model in it.
     static TextureHandle SkinTexture(const TextureSkinPack& skin);
     // A skin's icon: its texture on a shaded ball, clear around it, `size` pixels square.
+    // Painted once a run for each look and size, then shared.
     static SpriteRef SkinIcon(const TextureSkinPack& skin, int size = 128);
 
 private:
+    static TextureHandle PaintSkinIcon(const TextureSkinPack& skin, int size);
     void Dress(const TextureSkinPack& skin);
     int32_t shownSkin_ = -1;
 };

@@ -11,6 +11,7 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/SpriteOnShow.h"
 
 namespace OfferScreens {
 
@@ -78,7 +79,9 @@ TryMonsterOffer* BuildTryMonsterOffer(Transform* canvas, const std::vector<TryEn
             RectTransform* pic =
                 Centered("Monster" + std::to_string(e.monster) + "_" + std::to_string(e.skin),
                          &stage->transform(), Vector2(0.5f), Vector2(0.f), Vector2(420.f));
-            Paint(pic, Color::White(), SkinControll::SkinIcon(skin, 256));
+            // Only the offer on show is ever seen: its ball is painted when it first shows.
+            Image* picture = Paint(pic, Color::White());
+            SpriteOnShow::On(*picture, [skin] { return SkinControll::SkinIcon(skin, 256); });
             pic->gameObject().SetActive(false);
             ui._monsterIcon = &pic->gameObject();
         } else {

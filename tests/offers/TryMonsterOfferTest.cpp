@@ -10,6 +10,7 @@
 #include "ads/AdsManager.h"
 #include "offers/OfferScreens.h"
 #include "offers/TryMonsterOffer.h"
+#include "platform/render/Texture2D.h"
 #include "platform/storage/Settings.h"
 #include "platform/ui/UI.h"
 #include "support/GameFixture.h"
@@ -94,6 +95,28 @@ TEST_F(TryMonsterOfferTest, EachShowingOffersTheNextEntryStartingOverAfterTheLas
         Destroy(&offer->gameObject());
         Frame();
     }
+}
+
+// A level builds the whole list and shows one entry: only the one shown gets its ball, and
+// the ball is painted only when something reads its pixels (a renderer drawing it).
+TEST_F(TryMonsterOfferTest, OnlyTheEntryShownGetsItsPictureAndNoneIsPaintedUntilDrawn) {
+    PlayerPrefs::SetInt(TryMonsterOffer::OfferIndexKey, 1);
+    Make();
+    auto picture = [this](size_t i) { return offer->_monsterSkinsUI[i]._monsterIcon->GetComponent<Image>(); };
+    for (size_t i = 0; i < kOffers.size(); ++i) EXPECT_EQ(picture(i)->sprite, nullptr) << i;
+    offer->Init();
+    ASSERT_EQ(Shown(), 1);
+    EXPECT_EQ(picture(0)->sprite, nullptr);
+    EXPECT_EQ(picture(2)->sprite, nullptr);
+    const SpriteRef ball = picture(1)->sprite;
+    ASSERT_NE(ball, nullptr);
+    EXPECT_EQ(ball->texture->width, 256);
+    EXPECT_FALSE(Texture2D::IsPainted(ball->texture));
+    // Read as a renderer would: clear in the corner, the skin's ball in the middle.
+    const TexturePixels* px = Texture2D::PixelsOf(ball->texture);
+    ASSERT_NE(px, nullptr);
+    EXPECT_EQ(px->GetPixel(2, 2).a, 0.f);
+    EXPECT_GT(px->GetPixel(128, 128).a, 0.9f);
 }
 
 TEST_F(TryMonsterOfferTest, SuccessiveLevelsOfferSuccessiveMonstersAcrossRuns) {

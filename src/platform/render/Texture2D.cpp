@@ -80,12 +80,57 @@ TextureHandle Create(std::string name, int w, int h) {
     return t;
 }
 
-TexturePixels* PixelsOf(const UITexture* texture) {
+TextureHandle Deferred(std::string name, int w, int h, std::function<TextureHandle()> paint) {
+    TextureHandle t = Create(std::move(name), w, h);
+    auto* pixels = static_cast<TexturePixels*>(t->native.get());
+    // No pixels until they are painted: a deferred picture that is never shown costs nothing.
+    std::vector<std::uint8_t>().swap(pixels->rgba);
+    pixels->deferred = std::move(paint);
+    return t;
+}
+
+namespace {
+TexturePixels* Registered(const UITexture* texture) {
     if (!texture || !texture->native) return nullptr;
     const void* p = texture->native.get();
     std::lock_guard lock(Live().mutex);
     if (!Live().live.contains(p)) return nullptr;
     return static_cast<TexturePixels*>(texture->native.get());
+}
+
+void PaintDeferred(TexturePixels& px) {
+    // Taken out first: the painter may read other deferred pictures, never this one again.
+    std::function<TextureHandle()> paint = std::move(px.deferred);
+    px.deferred = nullptr;
+    px.rgba.assign(static_cast<size_t>(px.width) * static_cast<size_t>(px.height) * 4, 0);
+    const TextureHandle painted = paint ? paint() : nullptr;
+    const TexturePixels* from = Registered(painted.get());
+    if (from && from->deferred) from = PixelsOf(painted);
+    if (from && from->width == px.width && from->height == px.height) {
+        px.rgba = from->rgba;
+    } else if (from && from->width > 0 && from->height > 0) {
+        // Another size than promised: sampled to fit, nearest texel.
+        for (int y = 0; y < px.height; ++y)
+            for (int x = 0; x < px.width; ++x) {
+                const int sx = x * from->width / px.width, sy = y * from->height / px.height;
+                const std::uint8_t* s = &from->rgba[(static_cast<size_t>(sy) * from->width + sx) * 4];
+                std::copy(s, s + 4, &px.rgba[(static_cast<size_t>(y) * px.width + x) * 4]);
+            }
+    }
+    if (from) px.pointFilter = from->pointFilter;
+    ++px.version;
+}
+}  // namespace
+
+bool IsPainted(const TextureHandle& t) {
+    const TexturePixels* px = Registered(t.get());
+    return px && !px->deferred;
+}
+
+TexturePixels* PixelsOf(const UITexture* texture) {
+    TexturePixels* px = Registered(texture);
+    if (px && px->deferred) PaintDeferred(*px);
+    return px;
 }
 
 }  // namespace Texture2D

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,9 @@ struct TexturePixels {
     bool pointFilter = false;
     // Unique for the run: a renderer's cache tells a new picture from an old one at the same address.
     const std::uint64_t id;
+    // A picture not painted yet (see Texture2D::Deferred): painted, and cleared, by the first
+    // PixelsOf. Until then `rgba` is empty.
+    std::function<TextureHandle()> deferred;
 
     TexturePixels(int w, int h);
     ~TexturePixels();
@@ -37,8 +41,17 @@ namespace Texture2D {
 
 // A texture of w x h pixels, all clear; sizes are kept within 1..4096.
 TextureHandle Create(std::string name, int w, int h);
-// The in-memory pixels of a texture made by Create; null for any other texture (one
-// that has no pixels, or whose `native` slot holds something else).
+// A texture of w x h pixels that is painted only when its pixels are first read: by a
+// renderer uploading it, a screenshot, a test looking at it. A headless run, or a screen that
+// is built but never drawn, never pays for the painting. `paint` makes the picture (a texture
+// made by Create, normally of the same size; another size is sampled to fit).
+TextureHandle Deferred(std::string name, int w, int h, std::function<TextureHandle()> paint);
+// Whether a texture made by Deferred is still waiting to be painted.
+bool IsPainted(const TextureHandle& t);
+
+// The in-memory pixels of a texture made by Create or Deferred (painting a deferred one
+// first); null for any other texture (one that has no pixels, or whose `native` slot holds
+// something else).
 TexturePixels* PixelsOf(const UITexture* texture);
 inline TexturePixels* PixelsOf(const TextureHandle& t) {
     return PixelsOf(t.get());

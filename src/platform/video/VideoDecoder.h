@@ -33,6 +33,10 @@ public:
     // false with `error` empty. A broken stream returns false with `error` set.
     bool Next(DecodedFrame& out, int outWidth, int outHeight, bool loop, std::string& error);
 
+    // Whether FFmpeg's libraries have been opened in this run: they are when the first video
+    // opens, not when the game starts.
+    static bool LibrariesOpened();
+
     int width() const { return width_; }
     int height() const { return height_; }
     double frameRate() const { return frameRate_; }

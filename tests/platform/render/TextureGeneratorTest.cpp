@@ -7,6 +7,7 @@
 
 #include "platform/core/Core.h"
 #include "platform/render/Color32.h"
+#include "platform/render/PaintedSprites.h"
 #include "platform/render/Texture2D.h"
 #include "platform/render/TextureGenerator.h"
 
@@ -131,6 +132,71 @@ TEST(Texture2DTest, PixelsAreFoundOnlyBehindTexturesMadeForThem) {
     // Sizes beyond what a GL texture takes are kept in range.
     EXPECT_EQ(Texture2D::Create("Huge", 100000, 0)->width, 4096);
     EXPECT_EQ(Texture2D::Create("Huge", 100000, 0)->height, 1);
+}
+
+TEST(Texture2DTest, DeferredPictureIsPaintedOnceWhenItsPixelsAreFirstRead) {
+    int painted = 0;
+    TextureHandle t = Texture2D::Deferred("Later", 4, 2, [&painted] {
+        ++painted;
+        TextureHandle made = Texture2D::Create("Made", 4, 2);
+        Texture2D::PixelsOf(made)->Fill(Color(1.f, 0.f, 0.f, 1.f));
+        return made;
+    });
+    EXPECT_EQ(t->width, 4);
+    EXPECT_EQ(t->height, 2);
+    EXPECT_FALSE(Texture2D::IsPainted(t));
+    EXPECT_EQ(painted, 0);
+    TexturePixels* px = Texture2D::PixelsOf(t);
+    ASSERT_NE(px, nullptr);
+    EXPECT_TRUE(Texture2D::IsPainted(t));
+    EXPECT_EQ(px->rgba.size(), 4u * 2u * 4u);
+    EXPECT_EQ(Color32::FromColor(px->GetPixel(3, 1)), Color32(255, 0, 0, 255));
+    // A renderer that uploaded the empty block would see the version move on.
+    EXPECT_GT(px->version, 1u);
+    EXPECT_EQ(Texture2D::PixelsOf(t), px);
+    EXPECT_EQ(painted, 1);
+}
+
+TEST(Texture2DTest, DeferredPictureOfAnotherSizeOrNoneStaysTheSizePromised) {
+    // Painted at 2 x 1 for a 4 x 2 texture: each painted texel covers four.
+    TextureHandle small = Texture2D::Deferred("Small", 4, 2, [] {
+        TextureHandle made = Texture2D::Create("Made", 2, 1);
+        TexturePixels* px = Texture2D::PixelsOf(made);
+        px->SetPixel(0, 0, Color::Black());
+        px->SetPixel(1, 0, Color::White());
+        return made;
+    });
+    TexturePixels* px = Texture2D::PixelsOf(small);
+    ASSERT_EQ(px->rgba.size(), 4u * 2u * 4u);
+    EXPECT_EQ(Color32::FromColor(px->GetPixel(1, 1)), Color32(0, 0, 0, 255));
+    EXPECT_EQ(Color32::FromColor(px->GetPixel(2, 0)), Color32(255, 255, 255, 255));
+    // A painter with nothing to give leaves a clear picture, not a missing one.
+    TextureHandle none = Texture2D::Deferred("None", 3, 3, [] { return TextureHandle(); });
+    ASSERT_NE(Texture2D::PixelsOf(none), nullptr);
+    EXPECT_EQ(Texture2D::PixelsOf(none)->rgba.size(), 3u * 3u * 4u);
+    EXPECT_EQ(Texture2D::PixelsOf(none)->GetPixel(1, 1).a, 0.f);
+}
+
+TEST(PaintedSpritesTest, OneKeyIsPaintedOnceAndSharedAndAFailedPaintIsAskedAgain) {
+    int calls = 0;
+    auto paint = [&calls] {
+        ++calls;
+        return MakeSprite("Dot", Texture2D::Create("Dot", 2, 2));
+    };
+    const SpriteRef a = PaintedSprites::Get("test/dot", paint);
+    const SpriteRef b = PaintedSprites::Get("test/dot", paint);
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(calls, 1);
+    EXPECT_NE(PaintedSprites::Get("test/other-dot", paint), a);
+    EXPECT_EQ(calls, 2);
+    int failed = 0;
+    auto nothing = [&failed] {
+        ++failed;
+        return SpriteRef();
+    };
+    EXPECT_EQ(PaintedSprites::Get("test/nothing", nothing), nullptr);
+    EXPECT_EQ(PaintedSprites::Get("test/nothing", nothing), nullptr);
+    EXPECT_EQ(failed, 2);
 }
 
 }  // namespace

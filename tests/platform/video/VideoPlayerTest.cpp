@@ -7,6 +7,7 @@
 
 #include "platform/core/Resources.h"
 #include "platform/render/Texture2D.h"
+#include "platform/video/VideoDecoder.h"
 #include "platform/video/VideoPlayer.h"
 #include "platform/web/WebTestSupport.h"
 
@@ -70,6 +71,17 @@ TEST_F(VideoPlayerTest, BuiltInClipPlaysIntoItsSurfaceAndLoopsPastItsEnd) {
     const Color mean = MeanColour(*Texture2D::PixelsOf(surface));
     EXPECT_LT(mean.r + mean.g + mean.b, 2.0f);
     EXPECT_GT(mean.g, mean.r);
+}
+
+// Each test runs in a process of its own, so this one starts as the game does.
+TEST_F(VideoPlayerTest, FFmpegIsOpenedByTheFirstVideoAndNotBefore) {
+    VideoPlayer* player = MakePlayer();
+    player->clip = Clip("XPromoCacheVideos/RoadDash");
+    player->targetTexture = Texture2D::Create("surface", 64, 64);
+    EXPECT_FALSE(VideoDecoder::LibrariesOpened());
+    player->Play();
+    ASSERT_TRUE(PumpUntil([&] { return player->isPlaying(); })) << lastError.value_or("");
+    EXPECT_TRUE(VideoDecoder::LibrariesOpened());
 }
 
 TEST_F(VideoPlayerTest, ClipThatDoesNotLoopEndsAndSaysSo) {
