@@ -53,7 +53,7 @@ bool InHeart(float x, float y) {
     return a * a * a - hx * hx * hy * hy * hy <= 0.f;
 }
 
-TextureHandle Draw(const char* name, const Paint& paint) {
+TextureHandle DrawNow(const char* name, const Paint& paint) {
     TextureHandle texture = Texture2D::Create(name, IconSize, IconSize);
     TexturePixels* px = Texture2D::PixelsOf(texture);
     for (int py = 0; py < IconSize; ++py)
@@ -77,6 +77,12 @@ TextureHandle Draw(const char* name, const Paint& paint) {
         }
     ++px->version;
     return texture;
+}
+
+// Painted when first drawn: the bot's headless runs, and icons nobody looks at, cost nothing.
+TextureHandle Draw(const char* name, Paint paint) {
+    return Texture2D::Deferred(name, IconSize, IconSize,
+                               [name, paint = std::move(paint)] { return DrawNow(name, paint); });
 }
 
 // Every picture carries a soft shadow down and to the right, so it reads on any face.

@@ -99,10 +99,21 @@ bool Inside(Icon icon, float x, float y, float w, float h) {
     return false;
 }
 
+TextureHandle PaintIcon(Icon icon, IconSize size);
+
 SpriteRef IconSprite(Icon icon) {
     static std::map<int, SpriteRef> cache;
     if (auto it = cache.find(static_cast<int>(icon)); it != cache.end()) return it->second;
     const IconSize size = SizeOf(icon);
+    // Painted when first drawn, as every picture painted in code is.
+    TextureHandle texture = Texture2D::Deferred("UpgradeIcon", size.width, size.height,
+                                                [icon, size] { return PaintIcon(icon, size); });
+    SpriteRef sprite = MakeSprite("UpgradeIcon", texture);
+    cache.emplace(static_cast<int>(icon), sprite);
+    return sprite;
+}
+
+TextureHandle PaintIcon(Icon icon, IconSize size) {
     TextureHandle texture = Texture2D::Create("UpgradeIcon", size.width, size.height);
     TexturePixels* px = Texture2D::PixelsOf(texture);
     constexpr int kSamples = 4;  // per pixel and axis: smooth edges
@@ -119,9 +130,7 @@ SpriteRef IconSprite(Icon icon) {
             px->SetPixel(x, y, Color(1.f, 1.f, 1.f, static_cast<float>(inside) / (kSamples * kSamples)));
         }
     ++px->version;
-    SpriteRef sprite = MakeSprite("UpgradeIcon", texture);
-    cache.emplace(static_cast<int>(icon), sprite);
-    return sprite;
+    return texture;
 }
 
 SpriteRef CircleSprite() {
