@@ -329,23 +329,6 @@ TextureHandle PaintIcon(Icon icon, int size) {
     return paint.Finish("Icon");
 }
 
-TextureHandle PaintRoundedBox(int width, int height, int radius) {
-    // In pixels of the half-size picture, with a one-pixel soft edge.
-    const int w = std::max(width / 2, 4), h = std::max(height / 2, 4);
-    const float r = std::clamp(radius * 0.5f, 0.f, std::min(w, h) * 0.5f);
-    TextureHandle t = Texture2D::Create("RoundedBox", w, h);
-    TexturePixels* px = Texture2D::PixelsOf(t);
-    const Vector2 half(w * 0.5f, h * 0.5f);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const Vector2 p(x + 0.5f, y + 0.5f);
-            const float d = RoundBox(p, half, half, r);
-            px->SetPixel(x, y, Color(1.f, 1.f, 1.f, std::clamp(0.5f - d, 0.f, 1.f)));
-        }
-    ++px->version;
-    return t;
-}
-
 }  // namespace
 
 TextureHandle MonsterPortrait(int monster, std::string_view patternName, const Color& color, int size) {
@@ -365,10 +348,10 @@ TextureHandle Coin(int size) {
 }
 
 TextureHandle RoundedBox(int width, int height, int radius) {
+    // Drawn at half the interface's size, with a one-pixel soft edge.
     const int w = std::clamp(width, 8, 4096), h = std::clamp(height, 8, 4096);
-    return Cached(
-        "box/" + std::to_string(width) + "x" + std::to_string(height) + "/" + std::to_string(radius),
-        std::max(w / 2, 4), std::max(h / 2, 4), [=] { return PaintRoundedBox(w, h, radius); });
+    return TextureGenerator::RoundedRect(std::max(w / 2, 4), std::max(h / 2, 4),
+                                         static_cast<int>(std::lround(radius * 0.5f)));
 }
 
 TextureHandle IconPicture(Icon icon, int size) {

@@ -5,7 +5,6 @@
 
 #include "core/GameData.h"
 #include "platform/anim/Tween.h"
-#include "platform/render/PaintedSprites.h"
 #include "platform/render/Texture2D.h"
 #include "platform/render/TextureGenerator.h"
 #include "platform/ui/Button.h"
@@ -13,10 +12,6 @@
 #include "platform/ui/RectTransform.h"
 
 namespace kit {
-
-namespace {
-TextureHandle PaintRounded(int w, int h, int radius, float sheen);
-}  // namespace
 
 RectTransform* Placed(const std::string& name, Transform* parent, Vector2 anchor, Vector2 at, Vector2 size) {
     GameObject* go = GameObject::Create(name, parent);
@@ -68,41 +63,8 @@ Text* Write(RectTransform* rt, const std::string& words, int fontSize, const Col
 }
 
 SpriteRef RoundedRect(int w, int h, int radius, float sheen) {
-    w = std::clamp(w, 4, 1024);
-    h = std::clamp(h, 4, 1024);
-    radius = std::clamp(radius, 0, std::min(w, h) / 2);
-    const int sheenSteps = static_cast<int>(std::lround(std::clamp(sheen, 0.f, 1.f) * 1000.f));
-    const std::string key = "rounded/" + std::to_string(w) + "x" + std::to_string(h) + "/" +
-                            std::to_string(radius) + "/" + std::to_string(sheenSteps);
-    // Painted when first drawn: a screen that is built but never shown paints nothing.
-    return PaintedSprites::Get(key, [&] {
-        return MakeSprite("RoundedRect",
-                          Texture2D::Deferred(key, w, h, [w, h, radius, sheen = sheenSteps / 1000.f] {
-                              return PaintRounded(w, h, radius, sheen);
-                          }));
-    });
+    return MakeSprite("RoundedRect", TextureGenerator::RoundedRect(w, h, radius, sheen));
 }
-
-namespace {
-TextureHandle PaintRounded(int w, int h, int radius, float sheen) {
-    TextureHandle t = Texture2D::Create("RoundedRect", w, h);
-    TexturePixels* px = Texture2D::PixelsOf(t);
-    const float r = static_cast<float>(radius);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            // Distance outside the rounded outline, from the pixel's centre; one pixel of fade.
-            const float cx = static_cast<float>(x) + 0.5f, cy = static_cast<float>(y) + 0.5f;
-            const float qx = std::max(std::max(r - cx, cx - (static_cast<float>(w) - r)), 0.f);
-            const float qy = std::max(std::max(r - cy, cy - (static_cast<float>(h) - r)), 0.f);
-            const float outside = std::sqrt(qx * qx + qy * qy) - r;
-            const float alpha = std::clamp(0.5f - outside, 0.f, 1.f);
-            const float light = 1.f - sheen * (1.f - cy / static_cast<float>(h));
-            px->SetPixel(x, y, Color(light, light, light, alpha));
-        }
-    ++px->version;
-    return t;
-}
-}  // namespace
 
 SpriteRef Disc() {
     return MakeSprite("Disc", TextureGenerator::Shape(SpriteShape::Circle, 128));

@@ -8,6 +8,7 @@
 #include "platform/core/Resources.h"
 #include "platform/json/Json.h"
 #include "platform/render/Texture2D.h"
+#include "platform/render/TextureGenerator.h"
 #include "platform/ui/UI.h"
 #include "platform/video/VideoPlayer.h"
 #include "platform/web/Web.h"
@@ -31,18 +32,7 @@ constexpr Vector2 kStripSize{880.f, 150.f};
 SpriteRef Rounded(int w, int h, int radius) {
     static std::map<std::tuple<int, int, int>, SpriteRef> made;
     auto& sprite = made[{w, h, radius}];
-    if (sprite) return sprite;
-    TextureHandle texture = Texture2D::Create("XPromo rounded", w, h);
-    TexturePixels* px = Texture2D::PixelsOf(texture);
-    const float r = static_cast<float>(radius);
-    for (int y = 0; y < px->height; ++y)
-        for (int x = 0; x < px->width; ++x) {
-            const float cx = std::clamp(static_cast<float>(x) + 0.5f, r, static_cast<float>(px->width) - r);
-            const float cy = std::clamp(static_cast<float>(y) + 0.5f, r, static_cast<float>(px->height) - r);
-            const float d = std::hypot(static_cast<float>(x) + 0.5f - cx, static_cast<float>(y) + 0.5f - cy);
-            px->SetPixel(x, y, Color(1.f, 1.f, 1.f, std::clamp(r - d + 0.5f, 0.f, 1.f)));
-        }
-    sprite = MakeSprite("XPromo rounded", texture);
+    if (!sprite) sprite = MakeSprite("XPromo rounded", TextureGenerator::RoundedRect(w, h, radius));
     return sprite;
 }
 

@@ -1,7 +1,7 @@
 // The game killed with SIGKILL at random points of its autoplay, again and again on one data folder:
 // after each kill the save passes SQLite's integrity check, the next run opens it without moving it
 // aside, and nothing goes back: completed levels only grow, and so do the coins together with what
-// the upgrades bought with them cost.
+// the upgrades bought with them cost (less what went on abilities bought for coins in a level).
 //
 // MG_CRASH_RUNS sets the number of kills (20 by default), MG_CRASH_SEED the seed of the kill points
 // (random by default, and printed for a rerun).
@@ -31,6 +31,13 @@ int EnvInt(const char* name, int fallback) {
 // A lower value than before, or a value that vanished.
 bool WentBack(const std::optional<int>& before, const std::optional<int>& after) {
     return before && (!after || *after < *before);
+}
+
+// What `after` holds of `before`'s wealth: abilities bought for coins in a level are coins spent
+// with nothing in the save to show for them, counted at the dearest price.
+std::optional<int> Kept(const SaveSnapshot& before, const SaveSnapshot& after) {
+    if (!after.wealth()) return std::nullopt;
+    return *after.wealth() + kDearestAbility * (after.abilitiesForCoins - before.abilitiesForCoins);
 }
 
 // The game's warnings and errors about its save, its folder or its lock: a clean start has none.
@@ -90,9 +97,10 @@ TEST(CrashTest, KilledAtRandomPointsTheSaveStaysWholeAndNothingGoesBack) {
             EXPECT_EQ(save.integrity, "ok");
             ++killsWithASave;
         }
-        EXPECT_FALSE(WentBack(last.wealth(), save.wealth()))
+        EXPECT_FALSE(WentBack(last.wealth(), Kept(last, save)))
             << "coins " << last.coins.value_or(-1) << " + upgrades " << last.upgradesWorth << " -> "
-            << save.coins.value_or(-1) << " + " << save.upgradesWorth;
+            << save.coins.value_or(-1) << " + " << save.upgradesWorth << " with "
+            << save.abilitiesForCoins - last.abilitiesForCoins << " abilities bought for coins";
         EXPECT_FALSE(WentBack(last.closedLevels, save.closedLevels))
             << "levels " << last.closedLevels.value_or(-1) << " -> " << save.closedLevels.value_or(-1);
         if (testing::Test::HasFailure()) return;
@@ -111,7 +119,8 @@ TEST(CrashTest, KilledAtRandomPointsTheSaveStaysWholeAndNothingGoesBack) {
     EXPECT_NE(game.out().find("saved \"Coins\""), std::string::npos) << game.out();
     const SaveSnapshot final = ReadSave(data, scratch);
     EXPECT_EQ(final.integrity, "ok");
-    EXPECT_FALSE(WentBack(last.wealth(), final.wealth()));
+    EXPECT_FALSE(WentBack(last.wealth(), Kept(last, final)))
+        << "coins " << last.coins.value_or(-1) << " -> " << final.coins.value_or(-1);
     EXPECT_FALSE(WentBack(last.closedLevels, final.closedLevels));
     EXPECT_EQ(MovedAsideCount(data), 0);
     std::printf("crash test: %d of %d kills found a save; at the end %d coins, %d levels completed\n",

@@ -48,6 +48,33 @@ int UpgradesWorth(sqlite3* db) {
     return worth;
 }
 
+// A copy of `name` and its write-ahead log from `folder` in `scratch`; empty when there is none.
+std::string CopyDatabase(const fs::path& folder, const fs::path& scratch, const char* name) {
+    const fs::path db = folder / name;
+    if (!fs::exists(db)) return {};
+    const fs::path copy = scratch / name;
+    fs::copy_file(db, copy);
+    if (fs::exists(db.string() + "-wal")) fs::copy_file(db.string() + "-wal", copy.string() + "-wal");
+    return copy.string();
+}
+
+int AbilitiesForCoins(const std::string& analytics) {
+    if (analytics.empty()) return 0;
+    sqlite3* db = nullptr;
+    int count = 0;
+    if (sqlite3_open_v2(analytics.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* stmt = nullptr;
+        const char* sql =
+            "SELECT COUNT(*) FROM events WHERE service = 'AppsFlyer' AND event GLOB 'Button Buy Ability *' "
+            "AND params LIKE '%[\"Price\",\"coins\"]%'";
+        if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
+            count = sqlite3_column_int(stmt, 0);
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close(db);
+    return count;
+}
+
 }  // namespace
 
 SaveSnapshot ReadSave(const std::string& folder, const std::string& scratch) {
@@ -55,12 +82,11 @@ SaveSnapshot ReadSave(const std::string& folder, const std::string& scratch) {
     std::error_code ec;
     fs::remove_all(scratch, ec);
     fs::create_directories(scratch);
-    const fs::path db = fs::path(folder) / "settings.db";
-    if (!fs::exists(db)) return snapshot;
+    const fs::path from(folder), into(scratch);
+    snapshot.abilitiesForCoins = AbilitiesForCoins(CopyDatabase(from, into, "analytics.db"));
+    const std::string copy = CopyDatabase(from, into, "settings.db");
+    if (copy.empty()) return snapshot;
     snapshot.exists = true;
-    const fs::path copy = fs::path(scratch) / "settings.db";
-    fs::copy_file(db, copy);
-    if (fs::exists(db.string() + "-wal")) fs::copy_file(db.string() + "-wal", copy.string() + "-wal");
 
     sqlite3* handle = nullptr;
     if (sqlite3_open_v2(copy.c_str(), &handle, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {

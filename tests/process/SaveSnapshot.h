@@ -12,13 +12,20 @@ struct SaveSnapshot {
     std::optional<int> closedLevels;  // "countCloseLevels": the levels completed
     // What the saved damage, health and speed levels of every monster cost in coins, from level 0.
     int upgradesWorth = 0;
+    // Abilities bought for coins in levels, as the analytics store recorded each purchase (before
+    // the coins were taken): coins a run may spend without anything of it left in the save.
+    int abilitiesForCoins = 0;
     // The coins, and the coins that went into upgrades: what no crash may lose.
     std::optional<int> wealth() const {
         return coins ? std::optional<int>(*coins + upgradesWorth) : std::nullopt;
     }
 };
 
-// Copies `folder`'s settings.db and settings.db-wal into `scratch` (emptied first) and reads the copy.
+// The dearest coin price of an ability in the game's data.
+constexpr int kDearestAbility = 300;
+
+// Copies `folder`'s settings.db and analytics.db (with their write-ahead logs) into `scratch`
+// (emptied first) and reads the copies.
 SaveSnapshot ReadSave(const std::string& folder, const std::string& scratch);
 
 // Files in `folder` that the game moved aside as unusable.

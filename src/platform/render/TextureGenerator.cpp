@@ -126,11 +126,21 @@ bool InsideShape(SpriteShape shape, float u, float v) {
     return false;
 }
 
+TextureHandle PaintShape(SpriteShape shape, int size);
+
 TextureHandle Shape(SpriteShape shape, int size) {
     size = std::clamp(size, 8, 1024);
     static std::map<std::pair<int, int>, TextureHandle> cache;
     const auto key = std::make_pair(static_cast<int>(shape), size);
     if (auto it = cache.find(key); it != cache.end()) return it->second;
+    // Painted when first drawn: a headless run draws none of its pictures.
+    TextureHandle t =
+        Texture2D::Deferred("Shape", size, size, [shape, size] { return PaintShape(shape, size); });
+    cache.emplace(key, t);
+    return t;
+}
+
+TextureHandle PaintShape(SpriteShape shape, int size) {
     TextureHandle t = Texture2D::Create("Shape", size, size);
     TexturePixels* px = Texture2D::PixelsOf(t);
     for (int y = 0; y < size; ++y)
@@ -148,6 +158,37 @@ TextureHandle Shape(SpriteShape shape, int size) {
                          Color(1.f, 1.f, 1.f, static_cast<float>(inside) / (kShapeSamples * kShapeSamples)));
         }
     ++px->version;
+    return t;
+}
+
+TextureHandle RoundedRect(int w, int h, int radius, float sheen) {
+    w = std::clamp(w, 4, 1024);
+    h = std::clamp(h, 4, 1024);
+    radius = std::clamp(radius, 0, std::min(w, h) / 2);
+    // Sheen in thousandths: two calls that differ below that share one picture.
+    const int sheenSteps = static_cast<int>(std::lround(std::clamp(sheen, 0.f, 1.f) * 1000.f));
+    static std::map<std::tuple<int, int, int, int>, TextureHandle> cache;
+    const auto key = std::make_tuple(w, h, radius, sheenSteps);
+    if (auto it = cache.find(key); it != cache.end()) return it->second;
+    TextureHandle t = Texture2D::Deferred("RoundedRect", w, h, [w, h, radius, sheenSteps] {
+        TextureHandle made = Texture2D::Create("RoundedRect", w, h);
+        TexturePixels* px = Texture2D::PixelsOf(made);
+        const float r = static_cast<float>(radius), fw = static_cast<float>(w), fh = static_cast<float>(h);
+        const float shade = static_cast<float>(sheenSteps) / 1000.f;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                // Signed distance from the rounded outline at the pixel's centre (negative inside).
+                const float cx = static_cast<float>(x) + 0.5f, cy = static_cast<float>(y) + 0.5f;
+                const float qx = std::fabs(cx - fw * 0.5f) - fw * 0.5f + r;
+                const float qy = std::fabs(cy - fh * 0.5f) - fh * 0.5f + r;
+                const float outside =
+                    std::hypot(std::max(qx, 0.f), std::max(qy, 0.f)) + std::min(std::max(qx, qy), 0.f) - r;
+                const float light = 1.f - shade * (1.f - cy / fh);
+                px->SetPixel(x, y, Color(light, light, light, std::clamp(0.5f - outside, 0.f, 1.f)));
+            }
+        ++px->version;
+        return made;
+    });
     cache.emplace(key, t);
     return t;
 }

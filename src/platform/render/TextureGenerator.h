@@ -43,6 +43,11 @@ TextureHandle Skin(std::string_view patternName, const Color& color);
 // A white shape on a clear size x size texture (kept within 8..1024), its edges smoothed;
 // shared per shape and size for the run.
 TextureHandle Shape(SpriteShape shape, int size = DefaultSize);
+// A white rectangle of w x h pixels (kept within 4..1024) with round corners of `radius`
+// pixels and a one-pixel soft edge, darker towards the bottom by `sheen` (0 flat, 1 black at
+// the bottom row): the interface's panels and buttons. Shared per size, radius and sheen for
+// the run, and painted when first drawn.
+TextureHandle RoundedRect(int w, int h, int radius, float sheen = 0.f);
 // Whether a point of the unit square (0..1 both ways, y up) lies inside the shape.
 bool InsideShape(SpriteShape shape, float u, float v);
 
