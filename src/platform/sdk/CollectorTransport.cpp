@@ -1,8 +1,8 @@
 #include "platform/sdk/CollectorTransport.h"
 
-#include <curl/curl.h>
+#include <string>
 
-#include <mutex>
+#include "platform/web/CurlLibrary.h"
 
 namespace {
 
@@ -17,47 +17,44 @@ int Progress(void* cancelled, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 
 class HttpCollectorTransport final : public ICollectorTransport {
 public:
-    HttpCollectorTransport() {
-        // Once per process, before any transfer; later calls only count.
-        static std::once_flag once;
-        std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-    }
-
     CollectorResponse Post(const CollectorRequest& request, const std::function<bool()>& cancelled) override {
         CollectorResponse response;
-        CURL* curl = curl_easy_init();
+        // Opened by the first batch sent, on the sender's thread.
+        const CurlLibrary* lib = CurlLibrary::Get(response.error);
+        if (!lib) return response;
+        CURL* curl = lib->easy_init();
         if (!curl) {
             response.error = "no HTTP client";
             return response;
         }
         char errorText[CURL_ERROR_SIZE] = {};
-        curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/json");
-        curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
-        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.data());
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
-        curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
-        curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-        curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-        if (!request.caFile.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, request.caFile.c_str());
+        curl_slist* headers = lib->slist_append(nullptr, "Content-Type: application/json");
+        lib->easy_setopt(curl, CURLOPT_URL, request.url.c_str());
+        lib->easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+        lib->easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.data());
+        lib->easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+        lib->easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+        lib->easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+        lib->easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+        lib->easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+        if (!request.caFile.empty()) lib->easy_setopt(curl, CURLOPT_CAINFO, request.caFile.c_str());
         const long timeoutMs = static_cast<long>(request.timeoutSeconds * 1000.0);
-        curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeoutMs);
-        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
-        curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, KeepNothing);
-        curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
-        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, Progress);
-        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, const_cast<std::function<bool()>*>(&cancelled));
-        const CURLcode rc = curl_easy_perform(curl);
+        lib->easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeoutMs);
+        lib->easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
+        lib->easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+        lib->easy_setopt(curl, CURLOPT_WRITEFUNCTION, KeepNothing);
+        lib->easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
+        lib->easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+        lib->easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, Progress);
+        lib->easy_setopt(curl, CURLOPT_XFERINFODATA, const_cast<std::function<bool()>*>(&cancelled));
+        const CURLcode rc = lib->easy_perform(curl);
         if (rc == CURLE_OK) {
-            curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.status);
+            lib->easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.status);
         } else {
-            response.error = errorText[0] ? errorText : curl_easy_strerror(rc);
+            response.error = errorText[0] ? errorText : lib->easy_strerror(rc);
         }
-        curl_slist_free_all(headers);
-        curl_easy_cleanup(curl);
+        lib->slist_free_all(headers);
+        lib->easy_cleanup(curl);
         return response;
     }
 };

@@ -1,7 +1,5 @@
 #include "platform/video/FFmpegRuntime.h"
 
-#include <dlfcn.h>
-
 #include <atomic>
 #include <iterator>
 #include <string>
@@ -10,6 +8,8 @@
 extern "C" {
 #include <libavutil/macros.h>
 }
+
+#include "platform/core/SharedLibrary.h"
 
 namespace {
 
@@ -31,25 +31,21 @@ std::atomic<bool> g_opened{false};
 
 Loaded Open() {
     Loaded out;
-    void* handles[std::size(kLibraries)] = {};
+    void* libraries[std::size(kLibraries)] = {};
     for (size_t i = 0; i < std::size(kLibraries); ++i) {
+        std::string why;
         // Kept open for the rest of the run: decoders may live until the end.
-        handles[i] = dlopen(kLibraries[i], RTLD_NOW | RTLD_LOCAL);
-        if (!handles[i]) {
-            const char* why = dlerror();
-            out.error =
-                std::string("video: FFmpeg's ") + kLibraries[i] + " does not load: " + (why ? why : "?");
+        libraries[i] = SharedLibrary::Open(kLibraries[i], why);
+        if (!libraries[i]) {
+            out.error = "video: FFmpeg's " + why;
             return out;
         }
     }
     auto find = [&](const char* name, auto& slot) {
-        for (void* h : handles)
-            if (void* f = dlsym(h, name)) {
-                slot = reinterpret_cast<std::remove_reference_t<decltype(slot)>>(f);
-                return true;
-            }
-        if (out.error.empty()) out.error = std::string("video: FFmpeg has no ") + name;
-        return false;
+        void* f = SharedLibrary::Find({libraries[0], libraries[1], libraries[2], libraries[3]}, name);
+        if (!f && out.error.empty()) out.error = std::string("video: FFmpeg has no ") + name;
+        slot = reinterpret_cast<std::remove_reference_t<decltype(slot)>>(f);
+        return f != nullptr;
     };
     bool all = true;
 #define MG_FFMPEG_FIND(name) all = find(#name, out.api.name) && all;

@@ -1,6 +1,5 @@
 #include "platform/web/Web.h"
 
-#include <curl/curl.h>
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <netinet/in.h>
@@ -10,6 +9,7 @@
 #include <system_error>
 
 #include "platform/core/Log.h"
+#include "platform/web/CurlLibrary.h"
 
 namespace {
 
@@ -36,6 +36,8 @@ struct WebClient::Transfer {
     std::function<void(WebResponse)> postDone;
     std::function<void(DownloadResult)> downloadDone;
 
+    // The library that made `easy` and `headers`.
+    const CurlLibrary* curl = nullptr;
     CURL* easy = nullptr;
     curl_slist* headers = nullptr;
     std::FILE* file = nullptr;
@@ -49,8 +51,8 @@ struct WebClient::Transfer {
 
     ~Transfer() {
         if (file) std::fclose(file);
-        if (headers) curl_slist_free_all(headers);
-        if (easy) curl_easy_cleanup(easy);
+        if (headers && curl) curl->slist_free_all(headers);
+        if (easy && curl) curl->easy_cleanup(easy);
     }
 };
 
@@ -89,19 +91,21 @@ void RemoveQuietly(const std::string& path) {
 
 }  // namespace
 
-WebClient::WebClient() : mainThread_(Engine::Current()->mainThread()) {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+WebClient::WebClient() : mainThread_(Engine::Current()->mainThread()) {}
+
+bool WebClient::LibraryOpened() {
+    return CurlLibrary::Opened();
 }
 
 WebClient::~WebClient() {
     {
         std::lock_guard lock(mutex_);
         stop_ = true;
+        if (multi_) curl_->multi_wakeup(static_cast<CURLM*>(multi_));
     }
-    if (multi_) curl_multi_wakeup(static_cast<CURLM*>(multi_));
+    wake_.notify_all();
     if (thread_.joinable()) thread_.join();
-    if (multi_) curl_multi_cleanup(static_cast<CURLM*>(multi_));
+    if (multi_) curl_->multi_cleanup(static_cast<CURLM*>(multi_));
     // Never handed to the loop: nothing was written for them.
     incoming_.clear();
 }
@@ -163,14 +167,40 @@ void WebClient::Submit(std::unique_ptr<Transfer> t) {
     ++pending_;
     std::lock_guard lock(mutex_);
     if (stop_) return;
-    if (!multi_) multi_ = curl_multi_init();
+    // The transfer thread opens the library: the first request does not wait for it.
     if (!thread_.joinable()) thread_ = std::thread([this] { Loop(); });
     incoming_.push_back(std::move(t));
-    curl_multi_wakeup(static_cast<CURLM*>(multi_));
+    if (multi_) curl_->multi_wakeup(static_cast<CURLM*>(multi_));
+    wake_.notify_all();
 }
 
 void WebClient::Loop() {
-    auto* multi = static_cast<CURLM*>(multi_);
+    std::string unusable;
+    const CurlLibrary* curl = CurlLibrary::Get(unusable);
+    CURLM* multi = curl ? curl->multi_init() : nullptr;
+    if (curl && !multi) unusable = "web: no HTTP client could be made";
+    if (!multi) {
+        Debug::LogError(unusable + "; nothing is fetched in this run");
+        // Every request is answered with why, as a refused address is.
+        std::unique_lock lock(mutex_);
+        while (!stop_) {
+            std::vector<std::unique_ptr<Transfer>> fresh;
+            fresh.swap(incoming_);
+            lock.unlock();
+            for (auto& t : fresh) {
+                if (t->refused.empty()) t->refused = unusable;
+                Finish(*t, CURLE_FAILED_INIT);
+            }
+            lock.lock();
+            wake_.wait(lock, [this] { return stop_ || !incoming_.empty(); });
+        }
+        return;
+    }
+    {
+        std::lock_guard lock(mutex_);
+        curl_ = curl;
+        multi_ = multi;
+    }
     std::vector<std::unique_ptr<Transfer>> running;
     while (true) {
         std::vector<std::unique_ptr<Transfer>> fresh;
@@ -184,35 +214,36 @@ void WebClient::Loop() {
                 Finish(*t, CURLE_UNSUPPORTED_PROTOCOL);
                 continue;
             }
-            CURL* easy = curl_easy_init();
+            CURL* easy = curl->easy_init();
             if (!easy) {
                 t->refused = "no HTTP client";
                 Finish(*t, CURLE_FAILED_INIT);
                 continue;
             }
+            t->curl = curl;
             t->easy = easy;
-            curl_easy_setopt(easy, CURLOPT_URL, t->url.c_str());
-            curl_easy_setopt(easy, CURLOPT_PRIVATE, t.get());
-            curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "https");
-            curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-            curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-            curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-            if (!t->caFile.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, t->caFile.c_str());
-            curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-            curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, t->errorText);
-            curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
-                             static_cast<long>(t->limits.connectTimeoutSeconds * 1000.0));
-            curl_easy_setopt(easy, CURLOPT_WRITEDATA, t.get());
+            curl->easy_setopt(easy, CURLOPT_URL, t->url.c_str());
+            curl->easy_setopt(easy, CURLOPT_PRIVATE, t.get());
+            curl->easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "https");
+            curl->easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+            curl->easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+            curl->easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+            if (!t->caFile.empty()) curl->easy_setopt(easy, CURLOPT_CAINFO, t->caFile.c_str());
+            curl->easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+            curl->easy_setopt(easy, CURLOPT_ERRORBUFFER, t->errorText);
+            curl->easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
+                              static_cast<long>(t->limits.connectTimeoutSeconds * 1000.0));
+            curl->easy_setopt(easy, CURLOPT_WRITEDATA, t.get());
             if (t->kind == Transfer::Kind::Post) {
-                t->headers = curl_slist_append(nullptr, "Content-Type: application/json");
-                curl_easy_setopt(easy, CURLOPT_HTTPHEADER, t->headers);
-                curl_easy_setopt(easy, CURLOPT_POSTFIELDS, t->body.data());
-                curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t->body.size()));
+                t->headers = curl->slist_append(nullptr, "Content-Type: application/json");
+                curl->easy_setopt(easy, CURLOPT_HTTPHEADER, t->headers);
+                curl->easy_setopt(easy, CURLOPT_POSTFIELDS, t->body.data());
+                curl->easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t->body.size()));
                 // A POST is not carried over to another address.
-                curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
-                curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS,
-                                 static_cast<long>(t->limits.requestTimeoutSeconds * 1000.0));
-                curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, KeepBody);
+                curl->easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+                curl->easy_setopt(easy, CURLOPT_TIMEOUT_MS,
+                                  static_cast<long>(t->limits.requestTimeoutSeconds * 1000.0));
+                curl->easy_setopt(easy, CURLOPT_WRITEFUNCTION, KeepBody);
             } else {
                 std::error_code ec;
                 std::filesystem::create_directories(std::filesystem::path(t->path).parent_path(), ec);
@@ -222,27 +253,27 @@ void WebClient::Loop() {
                     Finish(*t, CURLE_WRITE_ERROR);
                     continue;
                 }
-                curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-                curl_easy_setopt(easy, CURLOPT_MAXREDIRS, static_cast<long>(t->limits.maxRedirects));
-                curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1024L);
-                curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, static_cast<long>(t->limits.stallSeconds));
-                curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE,
-                                 static_cast<curl_off_t>(t->limits.maxDownloadBytes));
-                curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, WriteFile);
+                curl->easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+                curl->easy_setopt(easy, CURLOPT_MAXREDIRS, static_cast<long>(t->limits.maxRedirects));
+                curl->easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1024L);
+                curl->easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, static_cast<long>(t->limits.stallSeconds));
+                curl->easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE,
+                                  static_cast<curl_off_t>(t->limits.maxDownloadBytes));
+                curl->easy_setopt(easy, CURLOPT_WRITEFUNCTION, WriteFile);
             }
-            curl_multi_add_handle(multi, easy);
+            curl->multi_add_handle(multi, easy);
             running.push_back(std::move(t));
         }
 
         int stillRunning = 0;
-        curl_multi_perform(multi, &stillRunning);
+        curl->multi_perform(multi, &stillRunning);
         int left = 0;
-        while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+        while (CURLMsg* msg = curl->multi_info_read(multi, &left)) {
             if (msg->msg != CURLMSG_DONE) continue;
             Transfer* done = nullptr;
-            curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &done);
+            curl->easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &done);
             const CURLcode code = msg->data.result;
-            curl_multi_remove_handle(multi, msg->easy_handle);
+            curl->multi_remove_handle(multi, msg->easy_handle);
             for (auto it = running.begin(); it != running.end(); ++it) {
                 if (it->get() != done) continue;
                 Finish(**it, code);
@@ -250,11 +281,11 @@ void WebClient::Loop() {
                 break;
             }
         }
-        curl_multi_poll(multi, nullptr, 0, kPollMs, nullptr);
+        curl->multi_poll(multi, nullptr, 0, kPollMs, nullptr);
     }
     // Shutting down: nobody will read what is half done.
     for (auto& t : running) {
-        curl_multi_remove_handle(multi, t->easy);
+        curl->multi_remove_handle(multi, t->easy);
         if (t->file) {
             std::fclose(t->file);
             t->file = nullptr;
@@ -265,7 +296,7 @@ void WebClient::Loop() {
 
 void WebClient::Finish(Transfer& t, int curlCode) {
     long status = 0;
-    if (t.easy) curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
+    if (t.easy && t.curl) t.curl->easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
     std::string error;
     if (!t.refused.empty()) {
         error = t.refused;
@@ -276,7 +307,8 @@ void WebClient::Finish(Transfer& t, int curlCode) {
     } else if (curlCode != CURLE_OK) {
         error = t.url + ": " +
                 (t.errorText[0] ? std::string(t.errorText)
-                                : std::string(curl_easy_strerror(static_cast<CURLcode>(curlCode))));
+                 : t.curl       ? std::string(t.curl->easy_strerror(static_cast<CURLcode>(curlCode)))
+                                : "code " + std::to_string(curlCode));
     }
 
     if (t.kind == Transfer::Kind::Post) {

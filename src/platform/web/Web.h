@@ -64,6 +64,8 @@ struct WebLimits {
     int maxRedirects = 5;
 };
 
+struct CurlLibrary;
+
 class WebClient final : public EngineSystem {
 public:
     WebClient();
@@ -99,6 +101,10 @@ public:
     // Tests (and ports that know better) decide the answer; nullopt asks the system again.
     void SetReachabilityOverride(std::optional<NetworkReachability> value) { reachability_ = value; }
 
+    // Whether the HTTP library has been opened in this run: it is by the first transfer, on
+    // the transfer thread, not when the game starts.
+    static bool LibraryOpened();
+
     // Transfers handed over and not yet answered on the main thread.
     std::size_t pending() const { return pending_.load(); }
 
@@ -117,7 +123,10 @@ private:
 
     std::mutex mutex_;
     std::vector<std::unique_ptr<Transfer>> incoming_;
+    std::condition_variable wake_;
     bool stop_ = false;
+    // Set by the transfer thread once the library is open.
+    const CurlLibrary* curl_ = nullptr;
     void* multi_ = nullptr;
     std::thread thread_;
     std::atomic<std::size_t> pending_{0};

@@ -78,6 +78,18 @@ TEST_F(WebClientTest, JsonPostReachesTheServerAndTheAnswerComesBackOnTheMainThre
     EXPECT_EQ(sent.body, "{\"a\":1}");
 }
 
+// Each test runs in a process of its own, so this one starts as the game does.
+TEST_F(WebClientTest, TheHttpLibraryIsOpenedByTheFirstRequestNotBefore) {
+    server.SetHandler([](const TlsServer::Request&) { return TlsServer::Answer{200, "{}", {}}; });
+    WebClient& client = WebClient::Current();
+    EXPECT_FALSE(WebClient::LibraryOpened());
+    std::optional<WebResponse> answer;
+    client.PostJson(server.address() + "/first", "{}", [&](WebResponse r) { answer = std::move(r); });
+    ASSERT_TRUE(PumpUntil([&] { return answer.has_value(); }));
+    EXPECT_FALSE(answer->isNetworkError) << answer->error;
+    EXPECT_TRUE(WebClient::LibraryOpened());
+}
+
 TEST_F(WebClientTest, ErrorStatusIsAnAnswerNotANetworkError) {
     server.SetHandler([](const TlsServer::Request&) { return TlsServer::Answer{503, "busy", {}}; });
     std::optional<WebResponse> answer;

@@ -1,0 +1,17 @@
+// Shared libraries opened while the game runs rather than when it starts. A library the game
+// links is mapped and relocated, with everything it depends on, before the first frame; one
+// that only some runs use (the video codecs, the HTTP client) is cheaper opened on first use.
+#pragma once
+
+#include <initializer_list>
+#include <string>
+
+namespace SharedLibrary {
+
+// Opens `soname` for the rest of the run (null, with `error` naming it and why, when it
+// cannot be).
+void* Open(const char* soname, std::string& error);
+// The address of `name` in any of `libraries`, or null.
+void* Find(std::initializer_list<void*> libraries, const char* name);
+
+}  // namespace SharedLibrary
