@@ -69,6 +69,7 @@ void AutoplaySystem::StartLevel(const std::string& scene) {
     tntScanned_ = false;
     tryOfferSought_ = false;
     tryOffer_.reset();
+    exit_.Forget();
     drawSeen_ = continueSeen_ = -1.0;
     drawPressed_ = drawCounted_ = false;
     tapFrame_ = -1;
@@ -247,7 +248,7 @@ void AutoplaySystem::InLobby() {
         steppedAt_ = -1.0;
     }
     const double since = Time::time() - menuSince_;
-    BuildPlayer* lobby = FindObjectOfType<BuildPlayer>();
+    BuildPlayer* lobby = lobby_.Get([] { return FindObjectOfType<BuildPlayer>(); });
     GameObject* play = lobby ? lobby->buttonPlay.get() : nullptr;
     if (!lobby || !play) {
         // A lobby without its controls would hold the run for ever.
@@ -465,7 +466,13 @@ void AutoplaySystem::Steer() {
         haveGoal = true;
     }
     if (!haveGoal) {
-        if (GameObject* exit = GameObject::Find("Openblock")) {
+        GameObject* exit = exit_.Get([] { return GameObject::Find("Openblock"); });
+        // A hidden exit is no way out: looked for again.
+        if (exit && !exit->activeInHierarchy()) {
+            exit_.Forget();
+            exit = nullptr;
+        }
+        if (exit) {
             goal = exit->transform().position();
             haveGoal = true;
         }
@@ -649,7 +656,7 @@ void AutoplaySystem::LeaveArena(GameData& gd, RoomControll& room) {
 }
 
 bool AutoplaySystem::HandleArenaOffer(bool timeToPlay) {
-    PvpArenaOfferView* view = FindObjectOfType<PvpArenaOfferView>();
+    PvpArenaOfferView* view = arenaView_.Get([] { return FindObjectOfType<PvpArenaOfferView>(); });
     if (!view) return false;
     if (view->_panelOpened) {
         if (view->_playPVPButton && view->_playPVPButton->activeInHierarchy() &&

@@ -17,6 +17,34 @@ class BarrelNukeTNT;
 class GameData;
 class RoomControll;
 class TryMonsterOffer;
+class BuildPlayer;
+class PvpArenaOfferView;
+
+// Something of the scene the bot looks at every frame: kept while it lives, and looked for
+// again (every few frames, not every one: a search walks the whole scene) once it is gone
+// or while there is none.
+template <class T>
+class SoughtObject {
+public:
+    template <class FindFn>
+    T* Get(FindFn find) {
+        if (T* found = ref_.get()) return found;
+        const long frame = Time::frameCount();
+        if (lookedAt_ >= 0 && frame >= lookedAt_ && frame - lookedAt_ < kFrames) return nullptr;
+        lookedAt_ = frame;
+        ref_ = Ref<T>(find());
+        return ref_.get();
+    }
+    void Forget() {
+        ref_.reset();
+        lookedAt_ = -1;
+    }
+
+private:
+    static constexpr long kFrames = 10;
+    Ref<T> ref_;
+    long lookedAt_ = -1;
+};
 
 struct AutoplayLevelResult {
     int number = 0;  // 1-based, in the order played
@@ -126,6 +154,9 @@ private:
     Vector3 lastPos_{0.f};
     double lastProgress_ = 0.0;
     Vector2 jiggle_{0.f};
+    SoughtObject<BuildPlayer> lobby_;
+    SoughtObject<PvpArenaOfferView> arenaView_;
+    SoughtObject<GameObject> exit_;
     // The level's try-monster offer, found once per level (null when it has none).
     bool tryOfferSought_ = false;
     Ref<TryMonsterOffer> tryOffer_;

@@ -19,7 +19,7 @@ struct Layer {
     Color color;
 };
 
-TextureHandle Paint(const char* name, const std::vector<Layer>& layers) {
+TextureHandle PaintNow(const char* name, const std::vector<Layer>& layers) {
     TextureHandle texture = Texture2D::Create(name, kSize, kSize);
     TexturePixels* pixels = Texture2D::PixelsOf(texture);
     for (int y = 0; y < kSize; ++y)
@@ -45,6 +45,12 @@ TextureHandle Paint(const char* name, const std::vector<Layer>& layers) {
             pixels->SetPixel(x, y, a > 0.f ? Color(sum.r / sum.a, sum.g / sum.a, sum.b / sum.a, a) : sum);
         }
     return texture;
+}
+
+// Painted when first drawn: a headless run, or a face never shown, paints nothing.
+TextureHandle Paint(const char* name, std::vector<Layer> layers) {
+    return Texture2D::Deferred(name, kSize, kSize,
+                               [name, layers = std::move(layers)] { return PaintNow(name, layers); });
 }
 
 auto Ellipse(float cx, float cy, float rx, float ry) {

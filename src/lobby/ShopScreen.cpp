@@ -121,8 +121,10 @@ GameObject* MainButton(Transform* panel, const std::string& name, const Color& f
 
 // The backdrop's picture: a violet night lit from behind the pedestal, with soft specks
 // of light drifting in it.
-TextureHandle Backdrop() {
-    constexpr int kW = 128, kH = 192;
+constexpr int kBackdropW = 128, kBackdropH = 192;
+
+TextureHandle PaintBackdrop() {
+    constexpr int kW = kBackdropW, kH = kBackdropH;
     TextureHandle t = Texture2D::Create("ShopBackdrop", kW, kH);
     TexturePixels* px = Texture2D::PixelsOf(t);
     const Color deep = Color::Hex(0x1A1040), mid = Color::Hex(0x4B2A8C), glow = Color::Hex(0xB58CFF);
@@ -150,6 +152,13 @@ TextureHandle Backdrop() {
         }
     ++px->version;
     return t;
+}
+
+// One for the run, painted when first drawn.
+TextureHandle Backdrop() {
+    static const TextureHandle backdrop =
+        Texture2D::Deferred("ShopBackdrop", kBackdropW, kBackdropH, PaintBackdrop);
+    return backdrop;
 }
 
 MeshRenderer* StagePart(const char* name, Transform* parent, const MeshPtr& mesh, const MaterialPtr& look,

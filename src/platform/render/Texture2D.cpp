@@ -35,6 +35,12 @@ TexturePixels::TexturePixels(int w, int h)
     Live().live.insert(this);
 }
 
+TexturePixels::TexturePixels(int w, int h, Unpainted)
+    : width(std::clamp(w, 1, kLargest)), height(std::clamp(h, 1, kLargest)), id(NextId()) {
+    std::lock_guard lock(Live().mutex);
+    Live().live.insert(this);
+}
+
 TexturePixels::~TexturePixels() {
     std::lock_guard lock(Live().mutex);
     Live().live.erase(this);
@@ -81,11 +87,14 @@ TextureHandle Create(std::string name, int w, int h) {
 }
 
 TextureHandle Deferred(std::string name, int w, int h, std::function<TextureHandle()> paint) {
-    TextureHandle t = Create(std::move(name), w, h);
-    auto* pixels = static_cast<TexturePixels*>(t->native.get());
     // No pixels until they are painted: a deferred picture that is never shown costs nothing.
-    std::vector<std::uint8_t>().swap(pixels->rgba);
+    auto pixels = std::make_shared<TexturePixels>(w, h, TexturePixels::Unpainted{});
     pixels->deferred = std::move(paint);
+    auto t = std::make_shared<UITexture>();
+    t->name = std::move(name);
+    t->width = pixels->width;
+    t->height = pixels->height;
+    t->native = pixels;
     return t;
 }
 

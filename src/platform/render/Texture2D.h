@@ -28,6 +28,9 @@ struct TexturePixels {
     std::function<TextureHandle()> deferred;
 
     TexturePixels(int w, int h);
+    // With no pixels yet (`rgba` empty), for a picture painted later.
+    struct Unpainted {};
+    TexturePixels(int w, int h, Unpainted);
     ~TexturePixels();
     TexturePixels(const TexturePixels&) = delete;
     TexturePixels& operator=(const TexturePixels&) = delete;
