@@ -14,4 +14,18 @@ void* Open(const char* soname, std::string& error);
 // The address of `name` in any of `libraries`, or null.
 void* Find(std::initializer_list<void*> libraries, const char* name);
 
+// A library's table of functions as its opening left it: whole, or an error saying why not.
+template <class Api>
+struct Opening {
+    Api api{};
+    bool ok = false;
+    std::string error;
+
+    const Api* Result(std::string& why) const {
+        if (ok) return &api;
+        why = error;
+        return nullptr;
+    }
+};
+
 }  // namespace SharedLibrary

@@ -76,26 +76,26 @@ void TexturePixels::Fill(Color c) {
 
 namespace Texture2D {
 
-TextureHandle Create(std::string name, int w, int h) {
-    auto pixels = std::make_shared<TexturePixels>(w, h);
+namespace {
+TextureHandle Holding(std::string name, std::shared_ptr<TexturePixels> pixels) {
     auto t = std::make_shared<UITexture>();
     t->name = std::move(name);
     t->width = pixels->width;
     t->height = pixels->height;
-    t->native = pixels;
+    t->native = std::move(pixels);
     return t;
+}
+}  // namespace
+
+TextureHandle Create(std::string name, int w, int h) {
+    return Holding(std::move(name), std::make_shared<TexturePixels>(w, h));
 }
 
 TextureHandle Deferred(std::string name, int w, int h, std::function<TextureHandle()> paint) {
     // No pixels until they are painted: a deferred picture that is never shown costs nothing.
     auto pixels = std::make_shared<TexturePixels>(w, h, TexturePixels::Unpainted{});
     pixels->deferred = std::move(paint);
-    auto t = std::make_shared<UITexture>();
-    t->name = std::move(name);
-    t->width = pixels->width;
-    t->height = pixels->height;
-    t->native = pixels;
-    return t;
+    return Holding(std::move(name), std::move(pixels));
 }
 
 namespace {

@@ -21,11 +21,7 @@ constexpr const char* kLibraries[] = {
     "libavformat.so." AV_STRINGIFY(LIBAVFORMAT_VERSION_MAJOR),
 };
 
-struct Loaded {
-    FFmpegRuntime api;
-    bool ok = false;
-    std::string error;
-};
+using Loaded = SharedLibrary::Opening<FFmpegRuntime>;
 
 std::atomic<bool> g_opened{false};
 
@@ -60,11 +56,7 @@ Loaded Open() {
 
 const FFmpegRuntime* FFmpegRuntime::Get(std::string& error) {
     static const Loaded loaded = Open();
-    if (!loaded.ok) {
-        error = loaded.error;
-        return nullptr;
-    }
-    return &loaded.api;
+    return loaded.Result(error);
 }
 
 bool FFmpegRuntime::Opened() {

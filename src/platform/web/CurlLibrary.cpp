@@ -10,11 +10,7 @@ namespace {
 // The soname libcurl has kept since its 7.16 interface.
 constexpr const char* kLibrary = "libcurl.so.4";
 
-struct Loaded {
-    CurlLibrary api;
-    bool ok = false;
-    std::string error;
-};
+using Loaded = SharedLibrary::Opening<CurlLibrary>;
 
 std::atomic<bool> g_opened{false};
 
@@ -66,11 +62,7 @@ Loaded Open() {
 
 const CurlLibrary* CurlLibrary::Get(std::string& error) {
     static const Loaded loaded = Open();
-    if (!loaded.ok) {
-        error = loaded.error;
-        return nullptr;
-    }
-    return &loaded.api;
+    return loaded.Result(error);
 }
 
 bool CurlLibrary::Opened() {
