@@ -335,8 +335,11 @@ void UIRenderer::AddText(Text& text, const Color& color, bool worldSpace) {
     };
     if (outline > 0) {
         Vector2 outlineSize(0.f);
-        TextureHandle rim = text_->Get(text.text, text.font, bold, italic, pixelSize, outline, wrap,
-                                       text.alignment, frame_, outlineSize);
+        // Measured with its outline, a line is 2 * outline wider: wrapped that much wider, the
+        // rim breaks its lines where the fill does.
+        TextureHandle rim =
+            text_->Get(text.text, text.font, bold, italic, pixelSize, outline,
+                       wrap > 0 ? wrap + 2 * outline : 0, text.alignment, frame_, outlineSize);
         if (rim) {
             Color c = text.outlineColor;
             c.a *= color.a;

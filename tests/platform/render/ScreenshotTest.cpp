@@ -464,6 +464,55 @@ TEST_F(ScreenshotTest, OutlinedItalicTextShowsItsRimAroundTheGlyphs) {
     EXPECT_GT(red, 100) << "the rim around them, behind the letters";
 }
 
+// A wrapped, outlined text: its rim breaks its lines where the letters do, so no part of the
+// rim stands away from the letters, whatever the width the text wraps at.
+TEST_F(ScreenshotTest, WrappedOutlinedTextKeepsItsRimOnItsLetters) {
+    if (FindUIFonts().regular.empty()) GTEST_SKIP() << "no DejaVu font installed";
+    GameObject* canvasObj = GameObject::Create("Canvas");
+    canvasObj->AddComponent<Canvas>();
+    GameObject* label = GameObject::Create("Label", &canvasObj->transform());
+    auto* rt = RectTransform::Of(*label);
+    auto* text = label->AddComponent<Text>();
+    text->text = "CLAIM YOUR GOLD NOW";
+    text->fontSize = 90;
+    text->fontStyle = FontStyle::Bold;
+    text->alignment = TextAnchor::MiddleCenter;
+    text->color = Color::White();
+    text->outlineColor = Color::Red();
+    text->outlineWidth = 12.f;
+    for (float width = 560.f; width <= 1000.f; width += 40.f) {
+        SCOPED_TRACE("wrapped at " + std::to_string(static_cast<int>(width)));
+        rt->SetSizeDelta({width, 700.f});
+        engine->StepFrames(1);
+        Draw();
+        const Rect r = rt->ScreenRect();
+        // Rows holding letters, and rows holding rim: every rim row lies within the outline's
+        // reach of a letter row.
+        std::vector<bool> letters, rim;
+        for (float y = r.y; y < r.yMax(); y += 1.f) {
+            bool w = false, red = false;
+            for (float x = r.x; x < r.xMax(); x += 1.f) {
+                const Rgb p = At(x, y);
+                w = w || (p.r > 200 && p.g > 200 && p.b > 200);
+                red = red || (p.r > 200 && p.g < 60 && p.b < 60);
+            }
+            letters.push_back(w);
+            rim.push_back(red);
+        }
+        const int reach = static_cast<int>(std::ceil(12.f * r.height / 700.f)) + 2;
+        int stray = 0;
+        for (int i = 0; i < static_cast<int>(rim.size()); ++i) {
+            if (!rim[i]) continue;
+            bool near = false;
+            for (int k = std::max(0, i - reach);
+                 k <= std::min(static_cast<int>(letters.size()) - 1, i + reach); ++k)
+                near = near || letters[k];
+            stray += near ? 0 : 1;
+        }
+        EXPECT_EQ(stray, 0);
+    }
+}
+
 TEST_F(ScreenshotTest, WorldSpaceCanvasDrawsWhereItStandsInTheScene) {
     Camera* cam = MakeCamera(Color::Black());
     // A bar over an enemy's head: interface units scaled down to scene units.
