@@ -148,16 +148,21 @@ std::vector<std::string> StoredEvent::Warnings() const {
 
 struct AnalyticsEventStore::Impl {
     sqlite3* db = nullptr;
-    // Prepared once per open: an event's write is then one step and one commit.
+    // Prepared once per open: an event's write is then one step and one commit, and a batch's
+    // reading and marking no new parse of their SQL.
     sqlite3_stmt* insert = nullptr;
+    sqlite3_stmt* waiting = nullptr;
+    sqlite3_stmt* mark = nullptr;
     std::string path;
     bool failedWrite = false;
     std::mt19937_64 random{std::random_device{}()};
 
     ~Impl() { Close(); }
     void Close() {
-        sqlite3_finalize(insert);
-        insert = nullptr;
+        for (sqlite3_stmt** st : {&insert, &waiting, &mark}) {
+            sqlite3_finalize(*st);
+            *st = nullptr;
+        }
         if (db) sqlite3_close_v2(db);
         db = nullptr;
     }
@@ -168,6 +173,15 @@ struct AnalyticsEventStore::Impl {
                                "warnings, state) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
                                -1, SQLITE_PREPARE_PERSISTENT, &insert, nullptr);
         return insert;
+    }
+    // `slot`'s statement of `sql`, prepared on first use; null without a database.
+    sqlite3_stmt* Kept(sqlite3_stmt*& slot, const char* sql) {
+        if (!slot && db) sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &slot, nullptr);
+        if (slot) {
+            sqlite3_reset(slot);
+            sqlite3_clear_bindings(slot);
+        }
+        return slot;
     }
 
     bool Exec(const char* sql, std::string& error) {
@@ -361,11 +375,10 @@ std::int64_t AnalyticsEventStore::Append(const AnalyticsRecord& record, std::int
 
 namespace {
 
-std::vector<StoredEvent> Read(sqlite3* db, const char* sql, const std::string& service, int limit) {
+// The rows of `s` (a kept statement, left for its next use) bound to `service` and `limit`.
+std::vector<StoredEvent> ReadRows(sqlite3_stmt* s, const std::string& service, int limit) {
     std::vector<StoredEvent> out;
-    if (!db) return out;
-    sqlite3_stmt* s = nullptr;
-    if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) != SQLITE_OK) return out;
+    if (!s) return out;
     int index = 1;
     if (!service.empty()) sqlite3_bind_text(s, index++, service.c_str(), -1, SQLITE_TRANSIENT);
     if (limit > 0) sqlite3_bind_int(s, index, limit);
@@ -383,6 +396,15 @@ std::vector<StoredEvent> Read(sqlite3* db, const char* sql, const std::string& s
         e.state = static_cast<StoredEvent::State>(sqlite3_column_int(s, 9));
         out.push_back(std::move(e));
     }
+    sqlite3_reset(s);
+    return out;
+}
+
+std::vector<StoredEvent> Read(sqlite3* db, const char* sql, const std::string& service, int limit) {
+    if (!db) return {};
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) != SQLITE_OK) return {};
+    std::vector<StoredEvent> out = ReadRows(s, service, limit);
     sqlite3_finalize(s);
     return out;
 }
@@ -395,7 +417,7 @@ constexpr const char* kColumns =
 std::vector<StoredEvent> AnalyticsEventStore::Waiting(AnalyticsService service, int limit) const {
     static const std::string sql =
         std::string(kColumns) + "FROM events WHERE service = ? AND state = 0 ORDER BY seq LIMIT ?";
-    return Read(impl_->db, sql.c_str(), ServiceName(service), limit > 0 ? limit : 1);
+    return ReadRows(impl_->Kept(impl_->waiting, sql.c_str()), ServiceName(service), limit > 0 ? limit : 1);
 }
 
 size_t AnalyticsEventStore::CountWaiting(AnalyticsService service) const {
@@ -418,9 +440,8 @@ bool AnalyticsEventStore::Mark(const std::vector<std::int64_t>& seqs, StoredEven
         impl_->WriteFailed(error);
         return false;
     }
-    sqlite3_stmt* s = nullptr;
-    bool ok = sqlite3_prepare_v2(impl_->db, "UPDATE events SET state = ? WHERE seq = ?", -1, &s, nullptr) ==
-              SQLITE_OK;
+    sqlite3_stmt* s = impl_->Kept(impl_->mark, "UPDATE events SET state = ? WHERE seq = ?");
+    bool ok = s != nullptr;
     for (size_t i = 0; ok && i < seqs.size(); ++i) {
         sqlite3_reset(s);
         sqlite3_bind_int(s, 1, static_cast<int>(state));
@@ -428,7 +449,7 @@ bool AnalyticsEventStore::Mark(const std::vector<std::int64_t>& seqs, StoredEven
         ok = sqlite3_step(s) == SQLITE_DONE;
     }
     if (!ok) error = sqlite3_errmsg(impl_->db);
-    sqlite3_finalize(s);
+    if (s) sqlite3_reset(s);
     std::string ignored;
     if (!ok || !impl_->Exec("COMMIT", error)) {
         impl_->Exec("ROLLBACK", ignored);
