@@ -116,6 +116,7 @@ struct BodyRec final : TransformObserver {
     // moved by nothing, so it stays out (a disabled ragdoll's parts) until it matters.
     bool inWorld = false;
     bool hasSolid = false;
+    int kinematicIndex = -1;  // place in the world's list of kinematic bodies in Bullet's world
     uint32_t generation = 0;  // bumps each time the body re-enters the world
 
     std::unique_ptr<btRigidBody> body;
@@ -284,6 +285,8 @@ private:
     void SyncRidingTriggers(BodyRec& b);
     void SyncJoints();
     bool NeedsWorld(const BodyRec& b) const;
+    void EnterWorld(BodyRec& b);
+    void LeaveWorld(BodyRec& b);
     void Place(ColliderRec& c, BodyRec* body, bool trigger);
     void Unplace(ColliderRec& c);
     void Rebuild(BodyRec& b);
@@ -328,7 +331,10 @@ private:
 
     std::vector<ColliderRec*> colliders_;  // registered
     std::vector<BodyRec*> bodies_;         // registered
-    std::vector<JointRec*> joints_;        // registered
+    // Kinematic bodies in Bullet's world. Bullet keeps them with its static objects (off
+    // its per-body loops of integration, gravity and sleep), so the write-back finds them here.
+    std::vector<BodyRec*> kinematicInWorld_;
+    std::vector<JointRec*> joints_;  // registered
     std::vector<ColliderRec*> purgeList_;
     std::vector<std::unique_ptr<btCollisionShape>> retiredShapes_;
     uint32_t nextId_ = 1;
