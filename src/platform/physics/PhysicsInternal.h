@@ -60,11 +60,22 @@ struct ShapeParams {
 // its OnDestroy; while registered it is either a child shape of a body, or its own
 // collision object (a static collider, or a trigger riding on a body). It watches its
 // transform, so a flush only looks at the colliders that moved.
-struct ColliderRec final : TransformObserver {
+struct alignas(64) ColliderRec final : TransformObserver {
     void TransformChanged(Transform& t, unsigned what) override;
 
-    WorldImpl* world = nullptr;
+    // What every flush reads of every collider to see a changed setting comes first, so the
+    // look costs one cache line of the record: the component's fields as last read (before
+    // they are made safe), compared without rebuilding anything.
     Collider* comp = nullptr;
+    bool queued = false;  // in the world's list of colliders to sync
+    bool trigger = false;
+    int layer = 0;
+    Vector3 rawCenter{0.f};
+    Vector3 rawSize{0.f};
+    float rawRadius = 0.f;
+    float rawHeight = 0.f;
+
+    WorldImpl* world = nullptr;
     Transform* transform = nullptr;  // the collider's, cached off the hot paths
     uint32_t id = 0;                 // never reused, so pair keys stay unique
     int listIndex = -1;
@@ -73,21 +84,12 @@ struct ColliderRec final : TransformObserver {
     bool needsPurge = false;  // its pairs end (exits) at the next flush
     bool dying = false;
     bool bindDirty = true;
-    bool queued = false;  // in the world's list of colliders to sync
 
     bool placed = false;
     BodyRec* body = nullptr;
     Ref<Rigidbody> exitBody;  // the body it had before being unbound, for its exit callbacks
-    bool trigger = false;
-    int layer = 0;
     Transform* parent = nullptr;
     ShapeParams params;
-    // The component's fields as last read, before they are made safe; a flush compares
-    // these to see a changed setting without rebuilding anything.
-    Vector3 rawCenter{0.f};
-    Vector3 rawSize{0.f};
-    float rawRadius = 0.f;
-    float rawHeight = 0.f;
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btCollisionObject> object;
     bool inWorld = false;
@@ -101,17 +103,27 @@ struct ColliderRec final : TransformObserver {
     bool badPoseLogged = false;
 };
 
-struct BodyRec final : TransformObserver {
+struct alignas(64) BodyRec final : TransformObserver {
     void TransformChanged(Transform& t, unsigned what) override;
 
-    WorldImpl* world = nullptr;
+    // What every flush reads of every body first: the settings as last applied to Bullet.
     Rigidbody* comp = nullptr;
+    bool queued = false;  // in the world's list of bodies to sync
+    bool needsRebuild = true;
+    bool kinematic = false;
+    bool useGravity = true;
+    float mass = -1.f;
+    float rawMass = -1.f;
+    float drag = -1.f;
+    float angularDrag = -1.f;
+    int constraints = -1;
+    int layer = 0;
+
+    WorldImpl* world = nullptr;
     Transform* transform = nullptr;
     int listIndex = -1;
     bool registered = false;
     bool objectDark = false;
-    bool needsRebuild = true;
-    bool queued = false;  // in the world's list of bodies to sync
     // In Bullet's world. A kinematic body without a solid collider touches nothing and is
     // moved by nothing, so it stays out (a disabled ragdoll's parts) until it matters.
     bool inWorld = false;
@@ -129,16 +141,6 @@ struct BodyRec final : TransformObserver {
         return v;
     }();
     int triggerCount = 0;
-
-    // Settings as last applied to Bullet.
-    bool kinematic = false;
-    bool useGravity = true;
-    float mass = -1.f;
-    float rawMass = -1.f;
-    float drag = -1.f;
-    float angularDrag = -1.f;
-    int constraints = -1;
-    int layer = 0;
 
     Vector3 lastPos{0.f};
     Quaternion lastRot{1.f, 0.f, 0.f, 0.f};
