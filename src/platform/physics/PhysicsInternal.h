@@ -106,30 +106,32 @@ struct alignas(64) ColliderRec final : TransformObserver {
 struct alignas(64) BodyRec final : TransformObserver {
     void TransformChanged(Transform& t, unsigned what) override;
 
-    // What every flush reads of every body first: the settings as last applied to Bullet.
+    // What every flush reads of every body comes first, in one cache line: the settings as
+    // last applied to Bullet, and what the joints and riding triggers look at.
     Rigidbody* comp = nullptr;
     bool queued = false;  // in the world's list of bodies to sync
     bool needsRebuild = true;
+    bool registered = false;
     bool kinematic = false;
     bool useGravity = true;
-    float mass = -1.f;
     float rawMass = -1.f;
     float drag = -1.f;
     float angularDrag = -1.f;
     int constraints = -1;
     int layer = 0;
+    int triggerCount = 0;
+    uint32_t generation = 0;  // bumps each time the body re-enters the world
 
+    float mass = -1.f;
     WorldImpl* world = nullptr;
     Transform* transform = nullptr;
     int listIndex = -1;
-    bool registered = false;
     bool objectDark = false;
     // In Bullet's world. A kinematic body without a solid collider touches nothing and is
     // moved by nothing, so it stays out (a disabled ragdoll's parts) until it matters.
     bool inWorld = false;
     bool hasSolid = false;
     int kinematicIndex = -1;  // place in the world's list of kinematic bodies in Bullet's world
-    uint32_t generation = 0;  // bumps each time the body re-enters the world
 
     std::unique_ptr<btRigidBody> body;
     std::unique_ptr<btCompoundShape> compound;
@@ -140,7 +142,6 @@ struct alignas(64) BodyRec final : TransformObserver {
         v.reserve(4);
         return v;
     }();
-    int triggerCount = 0;
 
     Vector3 lastPos{0.f};
     Quaternion lastRot{1.f, 0.f, 0.f, 0.f};
