@@ -40,6 +40,19 @@ Vector3 ToVec(const float* p) {
     return Vector3(p[0], p[1], p[2]);
 }
 
+// The rotation that faces a level direction (x, 0, z) of nonzero length: a turn about the
+// up axis alone, by the half-angle formulas, each half taken where it is well conditioned.
+Quaternion Heading(float x, float z) {
+    const float len = std::sqrt(x * x + z * z);
+    const float c = z / len, s = x / len;  // cosine and sine of the turn
+    if (c >= 0.f) {
+        const float w = std::sqrt((1.f + c) * 0.5f);
+        return Quaternion(w, 0.f, s / (2.f * w), 0.f);
+    }
+    const float y = std::copysign(std::sqrt((1.f - c) * 0.5f), s);
+    return Quaternion(s / (2.f * y), 0.f, y, 0.f);
+}
+
 void ZeroMotion(dtCrowdAgent& ag) {
     dtVset(ag.vel, 0.f, 0.f, 0.f);
     dtVset(ag.nvel, 0.f, 0.f, 0.f);
@@ -449,7 +462,7 @@ void NavMeshSystemImpl::SyncTransform(NavMeshAgent& a, const dtCrowdAgent& ag, f
     if (a.updateRotation && a.angularSpeed > 0.f) {
         const float vx = ag.vel[0], vz = ag.vel[2];
         if (vx * vx + vz * vz >= 1e-4f) {
-            const Quaternion want = QuatMath::LookRotation(Vector3(vx, 0.f, vz));
+            const Quaternion want = Heading(vx, vz);
             const Quaternion now = t.rotation();
             if (std::fabs(glm::dot(now, want)) <= 0.9999999f) {
                 turn = true;

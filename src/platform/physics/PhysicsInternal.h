@@ -60,11 +60,22 @@ struct ShapeParams {
 // its OnDestroy; while registered it is either a child shape of a body, or its own
 // collision object (a static collider, or a trigger riding on a body). It watches its
 // transform, so a flush only looks at the colliders that moved.
-struct ColliderRec final : TransformObserver {
+struct alignas(64) ColliderRec final : TransformObserver {
     void TransformChanged(Transform& t, unsigned what) override;
 
-    WorldImpl* world = nullptr;
+    // What every flush reads of every collider to see a changed setting comes first, so the
+    // look costs one cache line of the record: the component's fields as last read (before
+    // they are made safe), compared without rebuilding anything.
     Collider* comp = nullptr;
+    bool queued = false;  // in the world's list of colliders to sync
+    bool trigger = false;
+    int layer = 0;
+    Vector3 rawCenter{0.f};
+    Vector3 rawSize{0.f};
+    float rawRadius = 0.f;
+    float rawHeight = 0.f;
+
+    WorldImpl* world = nullptr;
     Transform* transform = nullptr;  // the collider's, cached off the hot paths
     uint32_t id = 0;                 // never reused, so pair keys stay unique
     int listIndex = -1;
@@ -73,21 +84,12 @@ struct ColliderRec final : TransformObserver {
     bool needsPurge = false;  // its pairs end (exits) at the next flush
     bool dying = false;
     bool bindDirty = true;
-    bool queued = false;  // in the world's list of colliders to sync
 
     bool placed = false;
     BodyRec* body = nullptr;
     Ref<Rigidbody> exitBody;  // the body it had before being unbound, for its exit callbacks
-    bool trigger = false;
-    int layer = 0;
     Transform* parent = nullptr;
     ShapeParams params;
-    // The component's fields as last read, before they are made safe; a flush compares
-    // these to see a changed setting without rebuilding anything.
-    Vector3 rawCenter{0.f};
-    Vector3 rawSize{0.f};
-    float rawRadius = 0.f;
-    float rawHeight = 0.f;
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btCollisionObject> object;
     bool inWorld = false;
@@ -101,22 +103,35 @@ struct ColliderRec final : TransformObserver {
     bool badPoseLogged = false;
 };
 
-struct BodyRec final : TransformObserver {
+struct alignas(64) BodyRec final : TransformObserver {
     void TransformChanged(Transform& t, unsigned what) override;
 
-    WorldImpl* world = nullptr;
+    // What every flush reads of every body comes first, in one cache line: the settings as
+    // last applied to Bullet, and what the joints and riding triggers look at.
     Rigidbody* comp = nullptr;
+    bool queued = false;  // in the world's list of bodies to sync
+    bool needsRebuild = true;
+    bool registered = false;
+    bool kinematic = false;
+    bool useGravity = true;
+    float rawMass = -1.f;
+    float drag = -1.f;
+    float angularDrag = -1.f;
+    int constraints = -1;
+    int layer = 0;
+    int triggerCount = 0;
+    uint32_t generation = 0;  // bumps each time the body re-enters the world
+
+    float mass = -1.f;
+    WorldImpl* world = nullptr;
     Transform* transform = nullptr;
     int listIndex = -1;
-    bool registered = false;
     bool objectDark = false;
-    bool needsRebuild = true;
-    bool queued = false;  // in the world's list of bodies to sync
     // In Bullet's world. A kinematic body without a solid collider touches nothing and is
     // moved by nothing, so it stays out (a disabled ragdoll's parts) until it matters.
     bool inWorld = false;
     bool hasSolid = false;
-    uint32_t generation = 0;  // bumps each time the body re-enters the world
+    int kinematicIndex = -1;  // place in the world's list of kinematic bodies in Bullet's world
 
     std::unique_ptr<btRigidBody> body;
     std::unique_ptr<btCompoundShape> compound;
@@ -127,17 +142,6 @@ struct BodyRec final : TransformObserver {
         v.reserve(4);
         return v;
     }();
-    int triggerCount = 0;
-
-    // Settings as last applied to Bullet.
-    bool kinematic = false;
-    bool useGravity = true;
-    float mass = -1.f;
-    float rawMass = -1.f;
-    float drag = -1.f;
-    float angularDrag = -1.f;
-    int constraints = -1;
-    int layer = 0;
 
     Vector3 lastPos{0.f};
     Quaternion lastRot{1.f, 0.f, 0.f, 0.f};
@@ -284,6 +288,8 @@ private:
     void SyncRidingTriggers(BodyRec& b);
     void SyncJoints();
     bool NeedsWorld(const BodyRec& b) const;
+    void EnterWorld(BodyRec& b);
+    void LeaveWorld(BodyRec& b);
     void Place(ColliderRec& c, BodyRec* body, bool trigger);
     void Unplace(ColliderRec& c);
     void Rebuild(BodyRec& b);
@@ -328,7 +334,10 @@ private:
 
     std::vector<ColliderRec*> colliders_;  // registered
     std::vector<BodyRec*> bodies_;         // registered
-    std::vector<JointRec*> joints_;        // registered
+    // Kinematic bodies in Bullet's world. Bullet keeps them with its static objects (off
+    // its per-body loops of integration, gravity and sleep), so the write-back finds them here.
+    std::vector<BodyRec*> kinematicInWorld_;
+    std::vector<JointRec*> joints_;  // registered
     std::vector<ColliderRec*> purgeList_;
     std::vector<std::unique_ptr<btCollisionShape>> retiredShapes_;
     uint32_t nextId_ = 1;

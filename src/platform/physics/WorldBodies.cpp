@@ -59,6 +59,28 @@ void WorldImpl::Teleport(BodyRec& b, const Vector3& p, const Quaternion& q) {
     if (b.inWorld && b.hasSolid && !b.body->isActive()) world_->updateSingleAabb(b.body.get());
 }
 
+void WorldImpl::EnterWorld(BodyRec& b) {
+    if (b.inWorld) return;
+    world_->addRigidBody(b.body.get());
+    b.inWorld = true;
+    if (b.kinematic) {
+        b.kinematicIndex = static_cast<int>(kinematicInWorld_.size());
+        kinematicInWorld_.push_back(&b);
+    }
+}
+
+void WorldImpl::LeaveWorld(BodyRec& b) {
+    if (!b.inWorld) return;
+    world_->removeRigidBody(b.body.get());
+    b.inWorld = false;
+    const int i = b.kinematicIndex;
+    if (i < 0) return;
+    kinematicInWorld_[static_cast<size_t>(i)] = kinematicInWorld_.back();
+    kinematicInWorld_[static_cast<size_t>(i)]->kinematicIndex = i;
+    kinematicInWorld_.pop_back();
+    b.kinematicIndex = -1;
+}
+
 void WorldImpl::Rebuild(BodyRec& b) {
     Rigidbody& rb = *b.comp;
     btVector3 keepLinear(0, 0, 0), keepAngular(0, 0, 0);
@@ -67,8 +89,7 @@ void WorldImpl::Rebuild(BodyRec& b) {
         keepLinear = b.body->getLinearVelocity();
         keepAngular = b.body->getAngularVelocity();
     }
-    if (b.inWorld) world_->removeRigidBody(b.body.get());
-    b.inWorld = false;
+    LeaveWorld(b);
 
     // Shape: the single collider itself when it sits at the body's origin, else a compound.
     std::vector<ColliderRec*>& solids = solidsScratch_;
@@ -115,10 +136,7 @@ void WorldImpl::Rebuild(BodyRec& b) {
 
     Transform& t = rb.transform();
     Teleport(b, t.position(), t.rotation());
-    if (NeedsWorld(b)) {
-        world_->addRigidBody(b.body.get());
-        b.inWorld = true;
-    }
+    if (NeedsWorld(b)) EnterWorld(b);
     ApplySettings(b, true);  // gravity is reset by addRigidBody
     if (!b.kinematic) {
         if (wasDynamic && !switched) {
@@ -160,8 +178,10 @@ void WorldImpl::ApplySettings(BodyRec& b, bool force) {
     if (force || mass != b.mass) {
         b.mass = mass;
         if (b.kinematic) {
+            // Static as well, as Bullet marks a body of no mass: its world then leaves the
+            // body out of the loops over simulated bodies, which have nothing to do for it.
             body.setMassProps(0.f, btVector3(0, 0, 0));
-            body.setCollisionFlags((body.getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
+            body.setCollisionFlags(body.getCollisionFlags() | btCollisionObject::CF_STATIC_OBJECT |
                                    btCollisionObject::CF_KINEMATIC_OBJECT);
             // A kinematic body without a solid collider touches nothing itself (its
             // triggers are objects of their own, always awake): it sleeps, so the step

@@ -124,7 +124,8 @@ bool WorldImpl::SettingsChanged(const ColliderRec& c) {
     const Collider& comp = *c.comp;
     if (comp.isTrigger != c.trigger || comp.gameObject().layer != c.layer || comp.center != c.rawCenter)
         return true;
-    switch (c.params.type) {
+    // A collider's kind is its class: the type read at the last sync is the component's.
+    switch (comp.shapeType()) {
         case Collider::Shape::Box:
             return static_cast<const BoxCollider&>(comp).size != c.rawSize;
         case Collider::Shape::Sphere:

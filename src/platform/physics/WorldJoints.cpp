@@ -59,8 +59,7 @@ void WorldImpl::SyncJoints() {
         for (BodyRec* side : {a, b})
             if (side && !side->inWorld) {
                 Teleport(*side, side->transform->position(), side->transform->rotation());
-                world_->addRigidBody(side->body.get());
-                side->inWorld = true;
+                EnterWorld(*side);
                 ApplySettings(*side, true);
             }
 

@@ -187,8 +187,7 @@ void WorldImpl::BodyDisabled(Rigidbody& comp) {
     b->registered = false;
     b->objectDark = comp.enabled();
     DropJointsOf(*b);
-    if (b->inWorld) world_->removeRigidBody(b->body.get());
-    b->inWorld = false;
+    LeaveWorld(*b);
     // Its colliders become static, or join a body further up, at the next flush.
     std::vector<ColliderRec*> attached;
     attached.swap(b->colliders);

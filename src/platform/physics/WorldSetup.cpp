@@ -46,6 +46,7 @@ WorldImpl::WorldImpl(PhysicsWorld& owner) : owner_(owner) {
     scratch_.resize(PairState::kMaxPoints);
     colliders_.reserve(256);
     bodies_.reserve(256);
+    kinematicInWorld_.reserve(256);
     writeOrder_.reserve(256);
     pendingExits_.reserve(64);
 }

@@ -28,20 +28,24 @@ void WorldImpl::Step(float dt) {
 void WorldImpl::WriteBack() {
     writeOrder_.clear();
     int deepest = 0;
-    // Bullet's own list of bodies in the world; a body out of it has nothing to write.
+    // Bullet's own list of simulated bodies, then the kinematic ones; a body out of the
+    // world has nothing to write.
     const auto& inWorld = world_->getNonStaticRigidBodies();
+    for (BodyRec* b : kinematicInWorld_) {
+        if (!b->moved && !b->kinematicMoving) continue;
+        b->depth = 0;
+        for (const Transform* t = b->transform->parent(); t; t = t->parent()) ++b->depth;
+        deepest = std::max(deepest, b->depth);
+        writeOrder_.push_back(b);
+    }
     for (int i = 0; i < inWorld.size(); ++i) {
         auto* b = static_cast<BodyRec*>(inWorld[i]->getUserPointer());
-        if (!b || !b->inWorld) continue;
-        if (b->kinematic) {
-            if (!b->moved && !b->kinematicMoving) continue;
-        } else {
-            bool active = b->body->isActive();
-            if (!active && !b->wasActive && !b->moved) continue;
-            // Falling asleep, it keeps a last small velocity that the next step clears.
-            if (!active && b->wasActive) sleepers_.push_back(b);
-            b->wasActive = active;
-        }
+        if (!b || !b->inWorld || b->kinematic) continue;
+        bool active = b->body->isActive();
+        if (!active && !b->wasActive && !b->moved) continue;
+        // Falling asleep, it keeps a last small velocity that the next step clears.
+        if (!active && b->wasActive) sleepers_.push_back(b);
+        b->wasActive = active;
         b->depth = 0;
         for (const Transform* t = b->transform->parent(); t; t = t->parent()) ++b->depth;
         deepest = std::max(deepest, b->depth);

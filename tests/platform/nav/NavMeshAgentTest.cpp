@@ -180,6 +180,40 @@ TEST_F(NavAgentTest, FacesTheWayItWalks) {
     EXPECT_LT(VecMath::Angle(agent->transform().forward(), Vec3::right), 5.f);
 }
 
+struct HeadingCase {
+    const char* name;
+    Vector3 way;  // the level direction it is sent off in
+};
+
+class NavAgentHeadingTest : public NavAgentTest, public ::testing::WithParamInterface<HeadingCase> {};
+
+// Starting out facing +z, it turns to face its walk in every direction, straight back too.
+TEST_P(NavAgentHeadingTest, FacesItsWalkWhicheverWayItGoes) {
+    const Vector3 start(0.f, 0.f, -5.f);
+    NavMeshAgent* agent = Agent(start, 3.f);
+    agent->angularSpeed = 720.f;
+    const Vector3 way = VecMath::Normalized(GetParam().way);
+    ASSERT_TRUE(agent->SetDestination(start + way * 4.f));
+    Run(0.6f);
+    const Vector3 v = agent->velocity();
+    ASSERT_GT(glm::length(Vector3(v.x, 0.f, v.z)), 0.5f);
+    const Vector3 forward = agent->transform().forward();
+    EXPECT_LT(VecMath::Angle(forward, VecMath::Normalized(Vector3(v.x, 0.f, v.z))), 3.f);
+    EXPECT_LT(VecMath::Angle(forward, way), 10.f);
+    // Only ever turned about the up axis.
+    EXPECT_NEAR(forward.y, 0.f, 1e-4f);
+    EXPECT_NEAR(glm::length(agent->transform().rotation()), 1.f, 1e-5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NavAgentHeadingTest,
+    ::testing::Values(HeadingCase{"Ahead", {0.f, 0.f, 1.f}}, HeadingCase{"StraightBack", {0.f, 0.f, -1.f}},
+                      HeadingCase{"Right", {1.f, 0.f, 0.f}}, HeadingCase{"Left", {-1.f, 0.f, 0.f}},
+                      HeadingCase{"AheadRight", {1.f, 0.f, 1.f}}, HeadingCase{"AheadLeft", {-1.f, 0.f, 1.f}},
+                      HeadingCase{"BackRight", {1.f, 0.f, -1.f}}, HeadingCase{"BackLeft", {-1.f, 0.f, -1.f}},
+                      HeadingCase{"NearlyStraightBack", {0.05f, 0.f, -1.f}}),
+    [](const ::testing::TestParamInfo<HeadingCase>& info) { return std::string(info.param.name); });
+
 // ---------------------------------------------------------------- destinations off the mesh
 
 struct OffMeshCase {

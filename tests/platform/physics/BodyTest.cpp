@@ -1,6 +1,7 @@
 // Bodies as the game drives them: knock-backs, kinematic switches, falling through a
 // hole, layers, ragdolls, forces and constraints.
 #include <cmath>
+#include <string>
 
 #include "PhysicsScene.h"
 
@@ -340,6 +341,110 @@ TEST_F(PhysicsTest, ConstraintsFreezeTheChosenAxes) {
     Steps(10);
     EXPECT_LT(ball->transform().position().y, 5.f);
 }
+
+// What happens to one of a row of kinematic pushers half-way through their run.
+enum class PusherFate {
+    Keeps,
+    Destroyed,
+    DestroyedThenTheLastToo,  // the last one takes the first one's place in any list, then goes
+    TurnsDynamic,
+    Disabled,
+    DisabledAndBack,
+    TurnsDynamicAndBack
+};
+
+struct PusherCase {
+    const char* name;
+    int changed;  // which of the four pushers meets the fate
+    PusherFate fate;
+};
+
+class KinematicPusherRowTest : public PhysicsTest, public ::testing::WithParamInterface<PusherCase> {};
+
+// Every kinematic pusher that is still kinematic and enabled keeps following its moves,
+// reports its velocity and shoves its crate, whatever happened to the others; the one
+// that was changed does what its new state says.
+TEST_P(KinematicPusherRowTest, TheOthersKeepMovingAndPushing) {
+    const PusherCase& c = GetParam();
+    MakeFloor();
+    constexpr int kPushers = 4;
+    GameObject* pushers[kPushers];
+    GameObject* crates[kPushers];
+    for (int i = 0; i < kPushers; ++i) {
+        const float z = 3.f * static_cast<float>(i);
+        crates[i] = MakeBox("Crate" + std::to_string(i), {2.f, 0.5f, z}, Vec3::one);
+        crates[i]->AddComponent<Rigidbody>();
+        pushers[i] = MakeBox("Pusher" + std::to_string(i), {0.f, 0.5f, z}, Vec3::one);
+        pushers[i]->AddComponent<Rigidbody>()->isKinematic = true;
+        pushers[i]->AddComponent<Mover>()->velocity = {2.f, 0.f, 0.f};
+    }
+    engine.RunFor(0.5);
+    GameObject* changed = pushers[c.changed];
+    const Vector3 changedAt = changed->transform().position();
+    switch (c.fate) {
+        case PusherFate::Keeps:
+            break;
+        case PusherFate::Destroyed:
+        case PusherFate::DestroyedThenTheLastToo:
+            Destroy(changed);
+            pushers[c.changed] = nullptr;
+            break;
+        case PusherFate::TurnsDynamic:
+        case PusherFate::TurnsDynamicAndBack:
+            changed->GetComponent<Mover>()->SetEnabled(false);
+            changed->GetComponent<Rigidbody>()->isKinematic = false;
+            changed->transform().SetPosition(changedAt + Vector3(0.f, 3.f, 0.f));
+            break;
+        case PusherFate::Disabled:
+        case PusherFate::DisabledAndBack:
+            changed->SetActive(false);
+            break;
+    }
+    engine.RunFor(1.5);
+    if (c.fate == PusherFate::TurnsDynamic) {
+        // Dropped from 3 above its place, it lands on the floor.
+        EXPECT_NEAR(changed->transform().position().y, 0.5f, 0.1f);
+    }
+    if (c.fate == PusherFate::Disabled) {
+        EXPECT_EQ(changed->transform().position(), changedAt);
+    }
+    if (c.fate == PusherFate::TurnsDynamicAndBack) {
+        changed->GetComponent<Rigidbody>()->isKinematic = true;
+        changed->GetComponent<Mover>()->SetEnabled(true);
+        changed->transform().SetPosition(changedAt);
+    }
+    if (c.fate == PusherFate::DisabledAndBack) changed->SetActive(true);
+    if (c.fate == PusherFate::DestroyedThenTheLastToo) {
+        Destroy(pushers[kPushers - 1]);
+        pushers[kPushers - 1] = nullptr;
+    }
+    const bool changedMovesAgain = c.fate == PusherFate::Keeps || c.fate == PusherFate::TurnsDynamicAndBack ||
+                                   c.fate == PusherFate::DisabledAndBack;
+    Vector3 before[kPushers];
+    for (int i = 0; i < kPushers; ++i)
+        if (pushers[i]) before[i] = pushers[i]->transform().position();
+    engine.RunFor(1.0);
+    for (int i = 0; i < kPushers; ++i) {
+        if (!pushers[i] || (i == c.changed && !changedMovesAgain)) continue;
+        SCOPED_TRACE(pushers[i]->name);
+        EXPECT_NEAR(pushers[i]->transform().position().x, before[i].x + 2.f, 0.05f);
+        EXPECT_NEAR(pushers[i]->transform().position().z, before[i].z, 1e-4f);
+        EXPECT_NEAR(pushers[i]->GetComponent<Rigidbody>()->velocity().x, 2.f, 0.01f);
+        EXPECT_GT(crates[i]->transform().position().x, pushers[i]->transform().position().x + 0.8f);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KinematicPusherRowTest,
+    ::testing::Values(PusherCase{"NothingChanges", 0, PusherFate::Keeps},
+                      PusherCase{"FirstIsDestroyed", 0, PusherFate::Destroyed},
+                      PusherCase{"LastIsDestroyed", 3, PusherFate::Destroyed},
+                      PusherCase{"FirstThenLastAreDestroyed", 0, PusherFate::DestroyedThenTheLastToo},
+                      PusherCase{"SecondTurnsDynamic", 1, PusherFate::TurnsDynamic},
+                      PusherCase{"FirstTurnsDynamicAndBack", 0, PusherFate::TurnsDynamicAndBack},
+                      PusherCase{"ThirdIsSwitchedOff", 2, PusherFate::Disabled},
+                      PusherCase{"FirstIsSwitchedOffAndOn", 0, PusherFate::DisabledAndBack}),
+    [](const ::testing::TestParamInfo<PusherCase>& info) { return std::string(info.param.name); });
 
 TEST_F(PhysicsTest, KinematicMovePositionPushesWhatIsInTheWay) {
     MakeFloor();
