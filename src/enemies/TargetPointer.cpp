@@ -57,12 +57,48 @@ void TargetPointer::Paint(const Color& color) {
     if (icoPic) icoPic->color = color;
 }
 
+namespace {
+// Every arrow aims from the monster: its point on the screen is worked out once for the
+// camera's pose and the monster's place, not once an arrow.
+Vector3 MonsterOnScreen(const Camera& camera, const Vector3& monster) {
+    struct Seen {
+        const Camera* camera = nullptr;
+        Vector3 cameraAt{0.f}, monster{0.f};
+        Quaternion cameraTurn = QuatMath::identity;
+        float fieldOfView = 0.f;
+        Rect viewport;
+        int width = 0, height = 0;
+        Vector3 screen{0.f};
+    };
+    static Seen seen;
+    const Transform& eye = camera.transform();
+    const Vector3 at = eye.position();
+    const Quaternion turn = eye.rotation();
+    if (seen.camera != &camera || seen.cameraAt != at || seen.cameraTurn != turn || seen.monster != monster ||
+        seen.fieldOfView != camera.fieldOfView || seen.viewport.x != camera.rect.x ||
+        seen.viewport.y != camera.rect.y || seen.viewport.width != camera.rect.width ||
+        seen.viewport.height != camera.rect.height || seen.width != Screen::width ||
+        seen.height != Screen::height || camera.targetTexture) {
+        seen = {&camera,
+                at,
+                monster,
+                turn,
+                camera.fieldOfView,
+                camera.rect,
+                Screen::width,
+                Screen::height,
+                camera.WorldToScreenPoint(monster)};
+    }
+    return seen.screen;
+}
+}  // namespace
+
 bool TargetPointer::Aim(Camera& camera) {
     if (!player) player = GameObject::FindWithTag("Player");
     if (!player || !pointerRectTransform) return false;
 
     Vector3 t = camera.WorldToScreenPoint(target->transform().position());
-    const Vector3 p = camera.WorldToScreenPoint(player->transform().position());
+    const Vector3 p = MonsterOnScreen(camera, player->transform().position());
     // Screen pixels and depth together, as the direction has always been taken.
     const Vector3 d = VecMath::Normalized(t - p);
     float angle = std::acos(Mathf::Clamp(VecMath::Dot(d, Vec3::up), -1.f, 1.f)) * Mathf::Rad2Deg;

@@ -262,7 +262,16 @@ AnimatorPose Animator::Evaluate(float dt) {
 
 Transform* Animator::ResolveTarget() {
     if (GameObject* m = model.get()) return &m->transform();
-    if (Transform* child = transform().Find("Model")) return child;
+    // The child found by name is kept while it is still this object's child: a search of
+    // the children every frame for every animated opponent adds up.
+    if (GameObject* kept = namedModel_.get();
+        kept && kept->transform().parent() == &transform() && kept->name == "Model")
+        return &kept->transform();
+    if (Transform* child = transform().Find("Model")) {
+        namedModel_ = Ref<GameObject>(&child->gameObject());
+        return child;
+    }
+    namedModel_.reset();
     return &transform();
 }
 

@@ -136,6 +136,7 @@ private:
     float dieTime_ = 0.f;
     float moveWeight_ = 0.f;
     double movePhase_ = 0.0;
-    Ref<GameObject> applied_;  // the object the last offsets were put on
+    Ref<GameObject> applied_;     // the object the last offsets were put on
+    Ref<GameObject> namedModel_;  // the child named "Model" last found
     AnimatorPose last_;
 };

@@ -70,17 +70,24 @@ void Transform::ComputeWorld() const {
     worldStale_ = false;
 }
 
+// A write that changes nothing marks nothing: components that set the same pose every
+// frame (a bar turned to an unmoving camera, an arrow held at an edge) cost no refresh of
+// the subtree, its bodies or its layout.
 void Transform::SetLocalPosition(const Vector3& p) {
+    if (p == localPosition_) return;
     localPosition_ = p;
     MarkChanged(TransformObserver::kMoved | TransformObserver::kPlaced);
 }
 
 void Transform::SetLocalRotation(const Quaternion& q) {
-    localRotation_ = glm::normalize(q);
+    const Quaternion rotation = glm::normalize(q);
+    if (rotation == localRotation_) return;
+    localRotation_ = rotation;
     MarkChanged(TransformObserver::kMoved);
 }
 
 void Transform::SetLocalScale(const Vector3& s) {
+    if (s == localScale_) return;
     localScale_ = s;
     MarkChanged(TransformObserver::kMoved | TransformObserver::kScaled);
 }
@@ -108,8 +115,11 @@ void Transform::SetLocalPose(const Vector3& p, const Quaternion& q, const Vector
 void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
     // Both locals first, then one mark of the subtree. The rotation is taken relative to
     // the parent as SetRotation would, and the parent does not move in between.
-    localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
-    localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * q : q);
+    const Vector3 position = parent_ ? parent_->InverseTransformPoint(p) : p;
+    const Quaternion rotation = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * q : q);
+    if (position == localPosition_ && rotation == localRotation_) return;
+    localPosition_ = position;
+    localRotation_ = rotation;
     MarkChanged(TransformObserver::kMoved | TransformObserver::kPlaced);
 }
 

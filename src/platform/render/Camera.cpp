@@ -41,8 +41,12 @@ Rect Camera::pixelRect() const {
     return Rect::MinMaxRect(x0 * w, y0 * h, std::max(x0, x1) * w, std::max(y0, y1) * h);
 }
 
-int Camera::pixelWidth() const { return Mathf::RoundToInt(pixelRect().width); }
-int Camera::pixelHeight() const { return Mathf::RoundToInt(pixelRect().height); }
+int Camera::pixelWidth() const {
+    return Mathf::RoundToInt(pixelRect().width);
+}
+int Camera::pixelHeight() const {
+    return Mathf::RoundToInt(pixelRect().height);
+}
 
 float Camera::aspect() const {
     const Rect r = pixelRect();
@@ -51,7 +55,8 @@ float Camera::aspect() const {
 
 Matrix4x4 Camera::worldToCameraMatrix() const {
     const Transform& t = transform();
-    const Matrix4x4 cameraToWorld = glm::translate(Matrix4x4(1.f), t.position()) * glm::mat4_cast(t.rotation());
+    const Matrix4x4 cameraToWorld =
+        glm::translate(Matrix4x4(1.f), t.position()) * glm::mat4_cast(t.rotation());
     return glm::scale(Matrix4x4(1.f), Vector3(1.f, 1.f, -1.f)) * glm::inverse(cameraToWorld);
 }
 
@@ -62,24 +67,35 @@ Matrix4x4 Camera::projectionMatrix() const {
 }
 
 Vector2 Camera::HalfExtentsAtUnitDepth() const {
-    const float halfHeight = std::tan(SafeFieldOfView(fieldOfView) * 0.5f * Mathf::Deg2Rad);
-    return {halfHeight * aspect(), halfHeight};
+    return HalfExtents(aspect());
 }
 
-Vector3 Camera::WorldToViewportPoint(const Vector3& world) const {
+Vector2 Camera::HalfExtents(float aspectRatio) const {
+    // Pointers and bars project every frame with a field of view that rarely changes.
+    if (fieldOfView != tanOf_) {
+        tanOf_ = fieldOfView;
+        halfTan_ = std::tan(SafeFieldOfView(fieldOfView) * 0.5f * Mathf::Deg2Rad);
+    }
+    return {halfTan_ * aspectRatio, halfTan_};
+}
+
+Vector3 Camera::Project(const Vector3& world, const Vector2& half) const {
     const Transform& t = transform();
     const Vector3 local = glm::inverse(t.rotation()) * (world - t.position());
     // A point on the camera's own plane has no projection; it lands as far out as a
     // point a hair in front of (or behind) it would.
     float depth = local.z;
     if (std::fabs(depth) < kMinDepth) depth = depth < 0.f ? -kMinDepth : kMinDepth;
-    const Vector2 half = HalfExtentsAtUnitDepth();
     return {(local.x / (depth * half.x) + 1.f) * 0.5f, (local.y / (depth * half.y) + 1.f) * 0.5f, local.z};
 }
 
+Vector3 Camera::WorldToViewportPoint(const Vector3& world) const {
+    return Project(world, HalfExtentsAtUnitDepth());
+}
+
 Vector3 Camera::WorldToScreenPoint(const Vector3& world) const {
-    const Vector3 v = WorldToViewportPoint(world);
     const Rect r = pixelRect();
+    const Vector3 v = Project(world, HalfExtents(r.height > 0.f ? r.width / r.height : 1.f));
     return {r.x + v.x * r.width, r.y + v.y * r.height, v.z};
 }
 

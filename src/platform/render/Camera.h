@@ -59,8 +59,15 @@ public:
     void OnDisable() override;
 
 private:
-    // Half the view's height and width at depth 1.
+    // Half the view's height and width at depth 1 (for the given aspect).
     Vector2 HalfExtentsAtUnitDepth() const;
+    Vector2 HalfExtents(float aspectRatio) const;
+    // A world point in viewport coordinates, with its depth, for those half extents.
+    Vector3 Project(const Vector3& world, const Vector2& half) const;
     // Camera-local direction (z = 1) through a viewport point.
     Vector3 LocalDirection(const Vector2& viewport) const;
+
+    // tan(fieldOfView / 2), kept for the field of view it was taken of.
+    mutable float tanOf_ = -1.f;
+    mutable float halfTan_ = 0.f;
 };
