@@ -104,7 +104,9 @@ bool TargetPointer::Aim(Camera& camera) {
     float angle = std::acos(Mathf::Clamp(VecMath::Dot(d, Vec3::up), -1.f, 1.f)) * Mathf::Rad2Deg;
     if (VecMath::Cross(d, Vec3::up).z < 0.f) angle = -angle;
     Transform& arrow = pointerRectTransform->transform();
-    arrow.SetLocalEulerAngles({0.f, 0.f, -angle});
+    // A turn about the screen's normal alone: the Euler composition of two zero turns with it
+    // is this same rotation, at a third of the cost.
+    arrow.SetLocalRotation(QuatMath::AngleAxis(-angle, Vec3::forward));
 
     const float width = static_cast<float>(Screen::width), height = static_cast<float>(Screen::height);
     // Visibility is judged on the point as projected, before a point behind the camera
@@ -113,7 +115,7 @@ bool TargetPointer::Aim(Camera& camera) {
     Paint(offScreen ? mainColor : Color::Clear());
 
     if (t.z < 0.f) {
-        arrow.SetLocalEulerAngles({0.f, 0.f, -180.f - angle});
+        arrow.SetLocalRotation(QuatMath::AngleAxis(-180.f - angle, Vec3::forward));
         t = -t;
     }
     // A screen lower than the band still keeps the arrow out of it.
