@@ -9,7 +9,6 @@
 #include <memory>
 #include <set>
 
-#include "PixelMatch.h"
 #include "ScreenshotDisplay.h"
 #include "app/App.h"
 #include "content/LevelBuilder.h"
@@ -28,7 +27,7 @@
 #include "platform/ui/FloatingJoystick.h"
 #include "platform/ui/UI.h"
 #include "platform/window/Window.h"
-#include "support/GameFixture.h"
+#include "support/ScreenFixture.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -37,50 +36,9 @@ constexpr int kWidth = 270;
 constexpr int kHeight = 480;
 
 // A hidden window, an engine with the game's data and the renderer drawing offscreen.
-class ScreenshotTest : public GameFixture {
+class ScreenshotTest : public ScreenFixture {
 protected:
-    void SetUp() override {
-        std::string why;
-        if (!ScreenshotDisplay::Shared(why)) GTEST_SKIP() << why;
-        WindowOptions wo;
-        wo.width = kWidth;
-        wo.height = kHeight;
-        wo.hidden = true;
-        wo.vsync = false;
-        wo.dialect = Dialect();
-        window = Window::Open(wo, why);
-        ASSERT_TRUE(window) << why;
-        GameFixture::SetUp();
-        Debug::SetConsole(false);
-        Screen::SetSize(kWidth, kHeight);
-        renderer = &engine->GetSystem<GLRenderer>();
-        ASSERT_TRUE(renderer->Initialize(window->dialect(), why)) << why;
-        ASSERT_TRUE(renderer->UseOffscreenTarget(kWidth, kHeight, why)) << why;
-        renderer->drawEveryFrame = false;
-    }
-    virtual ShaderDialect Dialect() const { return ShaderDialect::GL330Core; }
-    void TearDown() override {
-        // Every test doubles as a check that the renderer uses GL without errors.
-        EXPECT_FALSE(logs.Contains("GL reports error"));
-        if (engine) GameFixture::TearDown();
-        window.reset();
-        Screen::Reset();
-    }
-
-    void Draw() {
-        renderer->DrawFrame();
-        int w = 0, h = 0;
-        ASSERT_TRUE(renderer->ReadPixels(pixels, w, h));
-        ASSERT_EQ(w, kWidth);
-        ASSERT_EQ(h, kHeight);
-    }
-    // In screen pixels: origin at the bottom-left corner, as WorldToScreenPoint gives them.
-    Rgb At(float x, float y) const {
-        const int px = std::clamp(static_cast<int>(x), 0, kWidth - 1);
-        const int py = std::clamp(kHeight - 1 - static_cast<int>(y), 0, kHeight - 1);
-        const size_t i = (static_cast<size_t>(py) * kWidth + px) * 4;
-        return {pixels[i], pixels[i + 1], pixels[i + 2]};
-    }
+    ScreenshotTest() : ScreenFixture(nullptr, kWidth, kHeight) {}
 
     Camera* MakeCamera(const Color& background) {
         auto* go = GameObject::Create("Main Camera");
@@ -94,11 +52,6 @@ protected:
         go->transform().SetPosition(at);
         return go->AddComponent<MeshRenderer>(std::move(mesh), std::move(material));
     }
-
-    LogCapture logs;
-    std::unique_ptr<Window> window;
-    GLRenderer* renderer = nullptr;
-    std::vector<std::uint8_t> pixels;
 };
 
 TEST_F(ScreenshotTest, LevelCornersShowTheRoomsBackgroundColour) {
@@ -673,7 +626,7 @@ class PlayScreenshotTest : public ScreenshotTest {
 protected:
     void SetUp() override {
         ScreenshotTest::SetUp();
-        if (IsSkipped()) return;
+        if (!Ready()) return;
         engine->GetSystem<PhysicsWorld>();
         engine->GetSystem<NavMeshSystem>();
         MakeGameData()->SetEnabled(false);  // its start would load the first level
