@@ -13,8 +13,6 @@
 #include "lobby/ScreenKit.h"
 #include "offers/OfferScreens.h"
 #include "offers/TryMonsterOffer.h"
-#include "platform/nav/NavMesh.h"
-#include "platform/physics/PhysicsWorld.h"
 #include "support/ScreenFixture.h"
 
 namespace shop_test {
@@ -93,9 +91,7 @@ TEST_F(ShopScreenshotTest, TheShopShowsTheMonsterItsSkinsAndTheWayToMore) {
 }
 
 TEST_F(ShopScreenshotTest, TheTryMonsterOfferCoversTheLevelBeforeItStarts) {
-    engine->GetSystem<PhysicsWorld>();
-    engine->GetSystem<NavMeshSystem>();
-    MakeGameData()->SetEnabled(false);  // its start would load the first level
+    MakeHeldGameData();
     ASSERT_TRUE(LoadTextLevel("Level_1", ShippedLevelText("Level_1")));
     Transform* levelCanvas = GameObject::Find("Canvas") ? &GameObject::Find("Canvas")->transform() : nullptr;
     ASSERT_NE(levelCanvas, nullptr);

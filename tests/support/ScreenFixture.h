@@ -24,6 +24,8 @@
 #include "content/GameConfig.h"
 #include "lobby/DebriefScreens.h"
 #include "platform/core/Log.h"
+#include "platform/nav/NavMesh.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/GLRenderer.h"
 #include "platform/render/Screenshot.h"
 #include "platform/ui/Button.h"
@@ -112,6 +114,16 @@ protected:
         std::string error;
         const std::string path = (std::filesystem::path(folder) / name).string();
         EXPECT_TRUE(Screenshot::WritePng(path, width_, height_, pixels, error)) << error;
+    }
+
+    // The systems a level runs on, and the game controller held back from its start, which
+    // would load the first level: the test loads the scene it draws.
+    GameData* MakeHeldGameData() {
+        this->engine->template GetSystem<PhysicsWorld>();
+        this->engine->template GetSystem<NavMeshSystem>();
+        GameData* game = this->MakeGameData();
+        game->SetEnabled(false);
+        return game;
     }
 
     // The text of a shipped level file, as the game reads it.

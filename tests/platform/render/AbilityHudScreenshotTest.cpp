@@ -16,8 +16,6 @@
 #include "content/LevelBuilder.h"
 #include "contracts/ActivAbility.h"
 #include "level/Player.h"
-#include "platform/nav/NavMesh.h"
-#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Render.h"
 #include "platform/ui/UI.h"
@@ -35,9 +33,7 @@ protected:
     void SetUp() override {
         ScreenFixture::SetUp();
         if (!Ready()) return;
-        engine->GetSystem<PhysicsWorld>();
-        engine->GetSystem<NavMeshSystem>();
-        MakeGameData()->SetEnabled(false);  // its start would load the first level
+        MakeHeldGameData();
         // Built with the game's data, as the game builds it: the monster in its skin, the
         // ball in the monster's colour.
         std::string error;

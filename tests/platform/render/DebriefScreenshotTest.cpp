@@ -15,8 +15,6 @@
 #include "lobby/DebriefScreens.h"
 #include "lobby/DebriefWidgets.h"
 #include "lobby/WinPanelMeneger.h"
-#include "platform/nav/NavMesh.h"
-#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Render.h"
 #include "platform/ui/UI.h"
 #include "support/ScreenFixture.h"
@@ -33,9 +31,7 @@ protected:
     void SetUp() override {
         ScreenFixture::SetUp();
         if (!Ready()) return;
-        engine->GetSystem<PhysicsWorld>();
-        engine->GetSystem<NavMeshSystem>();
-        MakeGameData()->SetEnabled(false);  // its start would load the first level
+        MakeHeldGameData();
         RegisterEmptyScenes();
     }
 

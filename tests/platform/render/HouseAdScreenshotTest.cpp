@@ -7,8 +7,6 @@
 // docs/house-rewarded-ad.png and docs/banner.png are made).
 #include <gtest/gtest.h>
 
-#include "platform/nav/NavMesh.h"
-#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Render.h"
 #include "platform/sdk/DesktopAdNetwork.h"
 #include "platform/ui/UI.h"
@@ -27,9 +25,7 @@ protected:
     void SetUp() override {
         ScreenFixture::SetUp();
         if (!Ready()) return;
-        engine->GetSystem<PhysicsWorld>();
-        engine->GetSystem<NavMeshSystem>();
-        MakeGameData()->SetEnabled(false);  // its start would load the first level
+        MakeHeldGameData();
         ASSERT_TRUE(LoadTextLevel("Level_1", ShippedLevelText("Level_1")));
 
         net = &engine->GetSystem<DesktopAdNetwork>();

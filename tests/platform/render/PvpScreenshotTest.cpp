@@ -23,8 +23,6 @@
 #include "offers/PvpFinishScreen.h"
 #include "offers/PvpScreens.h"
 #include "offers/TimersHandler.h"
-#include "platform/nav/NavMesh.h"
-#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Render.h"
 #include "platform/ui/UI.h"
 #include "support/ScreenFixture.h"
@@ -41,10 +39,7 @@ protected:
     void SetUp() override {
         ScreenFixture::SetUp();
         if (!Ready()) return;
-        engine->GetSystem<PhysicsWorld>();
-        engine->GetSystem<NavMeshSystem>();
-        game = MakeGameData();
-        game->SetEnabled(false);  // its start would load the first level
+        game = MakeHeldGameData();
         RegisterEmptyScenes();
         SceneManager::RegisterScene(GameData::ArenaScene,
                                     [this](Scene&) { content::BuildArenaScene(&config); });

@@ -16,7 +16,6 @@
 #include "enemies/OverlayPrefabs.h"
 #include "enemies/TargetPointer.h"
 #include "level/RoomControll.h"
-#include "platform/nav/NavMesh.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/GLRenderer.h"
 #include "platform/render/Render.h"
@@ -55,9 +54,7 @@ protected:
 };
 
 TEST_F(ScreenshotTest, LevelCornersShowTheRoomsBackgroundColour) {
-    engine->GetSystem<PhysicsWorld>();
-    engine->GetSystem<NavMeshSystem>();
-    MakeGameData()->SetEnabled(false);
+    MakeHeldGameData();
     const char* text =
         "name: Hello\n"
         "grid:\n"
@@ -270,9 +267,7 @@ TEST_F(EsScreenshotTest, EsShadersDrawLitMeshesAndTheInterface) {
 // Fifty enemies in their room: the draw calls a frame takes stay far below the 150
 // a phone affords, because parts sharing a mesh draw instanced.
 TEST_F(ScreenshotTest, LevelOfFiftyEnemiesDrawsInFewCalls) {
-    engine->GetSystem<PhysicsWorld>();
-    engine->GetSystem<NavMeshSystem>();
-    MakeGameData()->SetEnabled(false);
+    MakeHeldGameData();
     std::string text = "name: Fifty\ngrid:\n#######################\n";
     for (int band = 0; band < 5; ++band)
         text += "#.*.......*.......*...#\n#.e.e.e.e.e.e.e.e.e.e.#\n#.....................#\n";
@@ -627,9 +622,7 @@ protected:
     void SetUp() override {
         ScreenshotTest::SetUp();
         if (!Ready()) return;
-        engine->GetSystem<PhysicsWorld>();
-        engine->GetSystem<NavMeshSystem>();
-        MakeGameData()->SetEnabled(false);  // its start would load the first level
+        MakeHeldGameData();
     }
     static bool Reddish(const Rgb& c) { return c.r > c.g + 40 && c.r > c.b + 40; }
 };
