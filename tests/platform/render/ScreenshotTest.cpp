@@ -51,6 +51,21 @@ protected:
         go->transform().SetPosition(at);
         return go->AddComponent<MeshRenderer>(std::move(mesh), std::move(material));
     }
+    // A white label centred in its rectangle, `size` big (as its object's default leaves it
+    // when none is given), on a canvas of its own.
+    Text* MakeLabel(const char* words, int fontSize, FontStyle style, const Vector2* size = nullptr) {
+        GameObject* canvasObj = GameObject::Create("Canvas");
+        canvasObj->AddComponent<Canvas>();
+        GameObject* label = GameObject::Create("Label", &canvasObj->transform());
+        if (size) RectTransform::Of(*label)->SetSizeDelta(*size);
+        auto* text = label->AddComponent<Text>();
+        text->text = words;
+        text->fontSize = fontSize;
+        text->fontStyle = style;
+        text->alignment = TextAnchor::MiddleCenter;
+        text->color = Color::White();
+        return text;
+    }
 };
 
 TEST_F(ScreenshotTest, LevelCornersShowTheRoomsBackgroundColour) {
@@ -352,17 +367,8 @@ TEST_F(ScreenshotTest, SpriteImageShowsItsShapeTintedByItsColour) {
 }
 
 TEST_F(ScreenshotTest, TextDrawsGlyphsInsideItsRectangleOnly) {
-    GameObject* canvasObj = GameObject::Create("Canvas");
-    canvasObj->AddComponent<Canvas>();
-    GameObject* label = GameObject::Create("Label", &canvasObj->transform());
-    auto* rt = RectTransform::Of(*label);
-    rt->SetSizeDelta({900.f, 300.f});
-    auto* text = label->AddComponent<Text>();
-    text->text = "WIN";
-    text->fontSize = 150;
-    text->fontStyle = FontStyle::Bold;
-    text->alignment = TextAnchor::MiddleCenter;
-    text->color = Color::White();
+    const Vector2 size{900.f, 300.f};
+    RectTransform* rt = RectTransform::Of(MakeLabel("WIN", 150, FontStyle::Bold, &size)->gameObject());
     engine->StepFrames(1);
     Draw();
     const Rect r = rt->ScreenRect();
@@ -385,17 +391,9 @@ TEST_F(ScreenshotTest, TextDrawsGlyphsInsideItsRectangleOnly) {
 
 TEST_F(ScreenshotTest, OutlinedItalicTextShowsItsRimAroundTheGlyphs) {
     if (FindUIFonts().regular.empty()) GTEST_SKIP() << "no DejaVu font installed";
-    GameObject* canvasObj = GameObject::Create("Canvas");
-    canvasObj->AddComponent<Canvas>();
-    GameObject* label = GameObject::Create("Label", &canvasObj->transform());
-    auto* rt = RectTransform::Of(*label);
-    rt->SetSizeDelta({900.f, 300.f});
-    auto* text = label->AddComponent<Text>();
-    text->text = "FAIL";
-    text->fontSize = 150;
-    text->fontStyle = FontStyle::BoldAndItalic;
-    text->alignment = TextAnchor::MiddleCenter;
-    text->color = Color::White();
+    const Vector2 size{900.f, 300.f};
+    Text* text = MakeLabel("FAIL", 150, FontStyle::BoldAndItalic, &size);
+    RectTransform* rt = RectTransform::Of(text->gameObject());
     text->outlineColor = Color::Red();
     text->outlineWidth = 8.f;
     engine->StepFrames(1);
@@ -416,16 +414,8 @@ TEST_F(ScreenshotTest, OutlinedItalicTextShowsItsRimAroundTheGlyphs) {
 // rim stands away from the letters, whatever the width the text wraps at.
 TEST_F(ScreenshotTest, WrappedOutlinedTextKeepsItsRimOnItsLetters) {
     if (FindUIFonts().regular.empty()) GTEST_SKIP() << "no DejaVu font installed";
-    GameObject* canvasObj = GameObject::Create("Canvas");
-    canvasObj->AddComponent<Canvas>();
-    GameObject* label = GameObject::Create("Label", &canvasObj->transform());
-    auto* rt = RectTransform::Of(*label);
-    auto* text = label->AddComponent<Text>();
-    text->text = "CLAIM YOUR GOLD NOW";
-    text->fontSize = 90;
-    text->fontStyle = FontStyle::Bold;
-    text->alignment = TextAnchor::MiddleCenter;
-    text->color = Color::White();
+    Text* text = MakeLabel("CLAIM YOUR GOLD NOW", 90, FontStyle::Bold);
+    RectTransform* rt = RectTransform::Of(text->gameObject());
     text->outlineColor = Color::Red();
     text->outlineWidth = 12.f;
     for (float width = 560.f; width <= 1000.f; width += 40.f) {
