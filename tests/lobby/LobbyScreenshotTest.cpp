@@ -8,17 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
-#include <memory>
 
-#include "../platform/render/PixelMatch.h"
-#include "../platform/render/ScreenshotDisplay.h"
 #include "LobbyScene.h"
 #include "lobby/ScreenKit.h"
 #include "platform/render/Camera.h"
-#include "platform/render/GLRenderer.h"
-#include "platform/render/Screenshot.h"
-#include "platform/window/Window.h"
+#include "support/ScreenFixture.h"
 
 namespace lobby_test {
 namespace {
@@ -26,47 +20,10 @@ namespace {
 constexpr int kWidth = 540;
 constexpr int kHeight = 960;
 
-class LobbyScreenshotTest : public LobbyFixture {
+class LobbyScreenshotTest : public ScreenFixtureOn<LobbyFixture> {
 protected:
-    void SetUp() override {
-        std::string why;
-        if (!ScreenshotDisplay::Shared(why)) GTEST_SKIP() << why;
-        WindowOptions wo;
-        wo.width = kWidth;
-        wo.height = kHeight;
-        wo.hidden = true;
-        wo.vsync = false;
-        window = Window::Open(wo, why);
-        ASSERT_TRUE(window) << why;
-        LobbyFixture::SetUp();
-        renderer = &engine->GetSystem<GLRenderer>();
-        ASSERT_TRUE(renderer->Initialize(window->dialect(), why)) << why;
-        ASSERT_TRUE(renderer->UseOffscreenTarget(kWidth, kHeight, why)) << why;
-        renderer->drawEveryFrame = false;
-    }
-    void TearDown() override {
-        EXPECT_FALSE(logs.Contains("GL reports error"));
-        if (engine) LobbyFixture::TearDown();
-        window.reset();
-    }
+    LobbyScreenshotTest() : ScreenFixtureOn("MG_LOBBY_SHOTS", kWidth, kHeight) {}
 
-    void Draw() {
-        renderer->DrawFrame();
-        int w = 0, h = 0;
-        ASSERT_TRUE(renderer->ReadPixels(pixels, w, h));
-        ASSERT_EQ(w, kWidth);
-        ASSERT_EQ(h, kHeight);
-    }
-    Rgb At(float x, float y) const {
-        const int px = std::clamp(static_cast<int>(x), 0, kWidth - 1);
-        const int py = std::clamp(kHeight - 1 - static_cast<int>(y), 0, kHeight - 1);
-        const size_t i = (static_cast<size_t>(py) * kWidth + px) * 4;
-        return {pixels[i], pixels[i + 1], pixels[i + 2]};
-    }
-    Rgb In(GameObject& obj, float fx, float fy) {
-        const Rect r = RectTransform::Of(obj)->ScreenRect();
-        return At(r.x + r.width * fx, r.y + r.height * fy);
-    }
     // Where the monster on show stands on the screen: the middle of its body.
     Vector3 MonsterOnScreen() {
         Camera* camera = Camera::main();
@@ -74,18 +31,6 @@ protected:
                              Vector3(0.f, 1.f, 0.f);
         return camera->WorldToScreenPoint(body);
     }
-    void Save(const char* name) {
-        const char* folder = std::getenv("MG_LOBBY_SHOTS");
-        if (!folder || !*folder) return;
-        std::string error;
-        const std::string path = (std::filesystem::path(folder) / name).string();
-        EXPECT_TRUE(Screenshot::WritePng(path, kWidth, kHeight, pixels, error)) << error;
-    }
-
-    LogCapture logs;
-    std::unique_ptr<Window> window;
-    GLRenderer* renderer = nullptr;
-    std::vector<std::uint8_t> pixels;
 };
 
 TEST_F(LobbyScreenshotTest, AnOpenMonsterStandsOverItsUpgradesAndPlay) {
@@ -165,13 +110,7 @@ TEST_F(LobbyScreenshotTest, EveryMonsterStandsOutFromItsSurroundings) {
         lobby->UpdateMark();
         Run(0.5);
         Draw();
-        const char* folder = std::getenv("MG_LOBBY_SHOTS");
-        if (folder && *folder) {
-            std::string error;
-            const std::string path =
-                (std::filesystem::path(folder) / ("lobby-monster-" + std::to_string(m) + ".png")).string();
-            EXPECT_TRUE(Screenshot::WritePng(path, kWidth, kHeight, pixels, error)) << error;
-        }
+        Save("lobby-monster-" + std::to_string(m) + ".png");
         const Vector3 at = MonsterOnScreen();
         const Rgb body = At(at.x, at.y);
         // Between the arrows and the screen's edge, at the monster's height: its world.

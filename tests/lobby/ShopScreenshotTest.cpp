@@ -9,23 +9,11 @@
 // try-monster-offer.png (that is how the pictures in docs/ are made).
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <memory>
-#include <sstream>
-
-#include "../platform/render/PixelMatch.h"
-#include "../platform/render/ScreenshotDisplay.h"
 #include "ShopScene.h"
 #include "lobby/ScreenKit.h"
 #include "offers/OfferScreens.h"
 #include "offers/TryMonsterOffer.h"
-#include "platform/nav/NavMesh.h"
-#include "platform/physics/PhysicsWorld.h"
-#include "platform/render/GLRenderer.h"
-#include "platform/render/Screenshot.h"
-#include "platform/window/Window.h"
+#include "support/ScreenFixture.h"
 
 namespace shop_test {
 namespace {
@@ -33,30 +21,9 @@ namespace {
 constexpr int kWidth = 540;
 constexpr int kHeight = 960;
 
-class ShopScreenshotTest : public ShopFixture {
+class ShopScreenshotTest : public ScreenFixtureOn<ShopFixture> {
 protected:
-    void SetUp() override {
-        std::string why;
-        if (!ScreenshotDisplay::Shared(why)) GTEST_SKIP() << why;
-        WindowOptions wo;
-        wo.width = kWidth;
-        wo.height = kHeight;
-        wo.hidden = true;
-        wo.vsync = false;
-        window = Window::Open(wo, why);
-        ASSERT_TRUE(window) << why;
-        ShopFixture::SetUp();
-        Debug::SetConsole(false);
-        renderer = &engine->GetSystem<GLRenderer>();
-        ASSERT_TRUE(renderer->Initialize(window->dialect(), why)) << why;
-        ASSERT_TRUE(renderer->UseOffscreenTarget(kWidth, kHeight, why)) << why;
-        renderer->drawEveryFrame = false;
-    }
-    void TearDown() override {
-        EXPECT_FALSE(logs.Contains("GL reports error"));
-        if (engine) ShopFixture::TearDown();
-        window.reset();
-    }
+    ShopScreenshotTest() : ScreenFixtureOn("MG_SHOP_SHOTS", kWidth, kHeight) {}
 
     // The lobby scene's camera and sun, looking at the shop's stage.
     void Light() {
@@ -73,36 +40,7 @@ protected:
         sun->AddComponent<::Light>()->intensity = 1.05f;
     }
 
-    void Draw() {
-        renderer->DrawFrame();
-        int w = 0, h = 0;
-        ASSERT_TRUE(renderer->ReadPixels(pixels, w, h));
-        ASSERT_EQ(w, kWidth);
-        ASSERT_EQ(h, kHeight);
-    }
-    Rgb At(float x, float y) const {
-        const int px = std::clamp(static_cast<int>(x), 0, kWidth - 1);
-        const int py = std::clamp(kHeight - 1 - static_cast<int>(y), 0, kHeight - 1);
-        const size_t i = (static_cast<size_t>(py) * kWidth + px) * 4;
-        return {pixels[i], pixels[i + 1], pixels[i + 2]};
-    }
-    Rgb In(GameObject& obj, float fx, float fy) {
-        const Rect r = RectTransform::Of(obj)->ScreenRect();
-        return At(r.x + r.width * fx, r.y + r.height * fy);
-    }
-    void Save(const char* name) {
-        const char* folder = std::getenv("MG_SHOP_SHOTS");
-        if (!folder || !*folder) return;
-        std::string error;
-        const std::string path = (std::filesystem::path(folder) / name).string();
-        EXPECT_TRUE(Screenshot::WritePng(path, kWidth, kHeight, pixels, error)) << error;
-    }
-
-    LogCapture logs;
-    std::unique_ptr<Window> window;
-    GLRenderer* renderer = nullptr;
     Camera* camera = nullptr;
-    std::vector<std::uint8_t> pixels;
 };
 
 TEST_F(ShopScreenshotTest, TheShopShowsTheMonsterItsSkinsAndTheWayToMore) {
@@ -153,13 +91,8 @@ TEST_F(ShopScreenshotTest, TheShopShowsTheMonsterItsSkinsAndTheWayToMore) {
 }
 
 TEST_F(ShopScreenshotTest, TheTryMonsterOfferCoversTheLevelBeforeItStarts) {
-    engine->GetSystem<PhysicsWorld>();
-    engine->GetSystem<NavMeshSystem>();
-    MakeGameData()->SetEnabled(false);  // its start would load the first level
-    std::ifstream in(content::AssetsFolder() + "/levels/Level_1.txt");
-    std::stringstream text;
-    text << in.rdbuf();
-    ASSERT_TRUE(LoadTextLevel("Level_1", text.str()));
+    MakeHeldGameData();
+    ASSERT_TRUE(LoadTextLevel("Level_1", ShippedLevelText("Level_1")));
     Transform* levelCanvas = GameObject::Find("Canvas") ? &GameObject::Find("Canvas")->transform() : nullptr;
     ASSERT_NE(levelCanvas, nullptr);
     TryMonsterOffer* offer =

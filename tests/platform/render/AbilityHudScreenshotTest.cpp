@@ -8,14 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <memory>
-#include <sstream>
 
-#include "PixelMatch.h"
-#include "ScreenshotDisplay.h"
 #include "abilities/AbilityBall.h"
 #include "abilities/AbilityControll.h"
 #include "abilities/AbilityIcons.h"
@@ -23,15 +16,10 @@
 #include "content/LevelBuilder.h"
 #include "contracts/ActivAbility.h"
 #include "level/Player.h"
-#include "platform/nav/NavMesh.h"
-#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Camera.h"
-#include "platform/render/GLRenderer.h"
 #include "platform/render/Render.h"
-#include "platform/render/Screenshot.h"
 #include "platform/ui/UI.h"
-#include "platform/window/Window.h"
-#include "support/GameFixture.h"
+#include "support/ScreenFixture.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -39,61 +27,22 @@ namespace {
 constexpr int kWidth = 540;
 constexpr int kHeight = 960;
 
-class AbilityHudScreenshotTest : public GameFixture {
+class AbilityHudScreenshotTest : public ScreenFixture {
 protected:
+    AbilityHudScreenshotTest() : ScreenFixture("MG_ABILITY_SHOTS", kWidth, kHeight) {}
     void SetUp() override {
-        std::string why;
-        if (!ScreenshotDisplay::Shared(why)) GTEST_SKIP() << why;
-        WindowOptions wo;
-        wo.width = kWidth;
-        wo.height = kHeight;
-        wo.hidden = true;
-        wo.vsync = false;
-        window = Window::Open(wo, why);
-        ASSERT_TRUE(window) << why;
-        GameFixture::SetUp();
-        Debug::SetConsole(false);
-        Screen::SetSize(kWidth, kHeight);
-        renderer = &engine->GetSystem<GLRenderer>();
-        ASSERT_TRUE(renderer->Initialize(window->dialect(), why)) << why;
-        ASSERT_TRUE(renderer->UseOffscreenTarget(kWidth, kHeight, why)) << why;
-        renderer->drawEveryFrame = false;
-
-        engine->GetSystem<PhysicsWorld>();
-        engine->GetSystem<NavMeshSystem>();
-        MakeGameData()->SetEnabled(false);  // its start would load the first level
-        std::ifstream in(content::AssetsFolder() + "/levels/Level_1.txt");
-        std::stringstream text;
-        text << in.rdbuf();
+        ScreenFixture::SetUp();
+        if (!Ready()) return;
+        MakeHeldGameData();
         // Built with the game's data, as the game builds it: the monster in its skin, the
         // ball in the monster's colour.
         std::string error;
-        ASSERT_TRUE(content::ParseLevel(text.str(), "Level_1.txt", level, error)) << error;
+        ASSERT_TRUE(content::ParseLevel(ShippedLevelText("Level_1"), "Level_1.txt", level, error)) << error;
         SceneManager::RegisterScene("Level_1", [this](Scene&) { content::BuildLevel(level, &config); });
         ASSERT_TRUE(engine->LoadSceneNow("Level_1"));
         engine->StepFrames(2);
     }
-    void TearDown() override {
-        EXPECT_FALSE(logs.Contains("GL reports error"));
-        if (engine) GameFixture::TearDown();
-        window.reset();
-        Screen::Reset();
-    }
 
-    void Draw() {
-        renderer->DrawFrame();
-        int w = 0, h = 0;
-        ASSERT_TRUE(renderer->ReadPixels(pixels, w, h));
-        ASSERT_EQ(w, kWidth);
-        ASSERT_EQ(h, kHeight);
-    }
-    // Screen pixels, origin at the lower-left corner.
-    Rgb At(float x, float y) const {
-        const int px = std::clamp(static_cast<int>(x), 0, kWidth - 1);
-        const int py = std::clamp(kHeight - 1 - static_cast<int>(y), 0, kHeight - 1);
-        const size_t i = (static_cast<size_t>(py) * kWidth + px) * 4;
-        return {pixels[i], pixels[i + 1], pixels[i + 2]};
-    }
     // On a round control: `fraction` of its rectangle's half-width out from the centre, at
     // `degrees` clockwise from the top. The white rim lies from 0.8 to 0.9 of it, the face inside.
     Rgb OnDisc(const Rect& r, float fraction, float degrees) const {
@@ -102,18 +51,6 @@ protected:
         return At(r.x + r.width * 0.5f + std::sin(a) * radius, r.y + r.height * 0.5f + std::cos(a) * radius);
     }
     static int Brightness(const Rgb& c) { return c.r + c.g + c.b; }
-    void Save(const char* name) {
-        const char* folder = std::getenv("MG_ABILITY_SHOTS");
-        if (!folder || !*folder) return;
-        std::string error;
-        const std::string path = (std::filesystem::path(folder) / name).string();
-        EXPECT_TRUE(Screenshot::WritePng(path, kWidth, kHeight, pixels, error)) << error;
-    }
-
-    LogCapture logs;
-    std::unique_ptr<Window> window;
-    GLRenderer* renderer = nullptr;
-    std::vector<std::uint8_t> pixels;
 };
 
 TEST_F(AbilityHudScreenshotTest, ShootCoolingDownBesideAReadyThrowOverTheFirstLevel) {

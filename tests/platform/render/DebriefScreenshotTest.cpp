@@ -9,28 +9,15 @@
 // docs/level-menu.png are made).
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <memory>
-#include <sstream>
-
-#include "PixelMatch.h"
-#include "ScreenshotDisplay.h"
 #include "content/LevelBuilder.h"
 #include "contracts/IEnemy.h"
 #include "level/RoomControll.h"
 #include "lobby/DebriefScreens.h"
 #include "lobby/DebriefWidgets.h"
 #include "lobby/WinPanelMeneger.h"
-#include "platform/nav/NavMesh.h"
-#include "platform/physics/PhysicsWorld.h"
-#include "platform/render/GLRenderer.h"
 #include "platform/render/Render.h"
-#include "platform/render/Screenshot.h"
 #include "platform/ui/UI.h"
-#include "platform/window/Window.h"
-#include "support/GameFixture.h"
+#include "support/ScreenFixture.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -38,44 +25,20 @@ namespace {
 constexpr int kWidth = 540;
 constexpr int kHeight = 960;
 
-class DebriefScreenshotTest : public GameFixture {
+class DebriefScreenshotTest : public ScreenFixture {
 protected:
+    DebriefScreenshotTest() : ScreenFixture("MG_DEBRIEF_SHOTS", kWidth, kHeight) {}
     void SetUp() override {
-        std::string why;
-        if (!ScreenshotDisplay::Shared(why)) GTEST_SKIP() << why;
-        WindowOptions wo;
-        wo.width = kWidth;
-        wo.height = kHeight;
-        wo.hidden = true;
-        wo.vsync = false;
-        window = Window::Open(wo, why);
-        ASSERT_TRUE(window) << why;
-        GameFixture::SetUp();
-        Debug::SetConsole(false);
-        Screen::SetSize(kWidth, kHeight);
-        renderer = &engine->GetSystem<GLRenderer>();
-        ASSERT_TRUE(renderer->Initialize(window->dialect(), why)) << why;
-        ASSERT_TRUE(renderer->UseOffscreenTarget(kWidth, kHeight, why)) << why;
-        renderer->drawEveryFrame = false;
-        engine->GetSystem<PhysicsWorld>();
-        engine->GetSystem<NavMeshSystem>();
-        MakeGameData()->SetEnabled(false);  // its start would load the first level
+        ScreenFixture::SetUp();
+        if (!Ready()) return;
+        MakeHeldGameData();
         RegisterEmptyScenes();
-    }
-    void TearDown() override {
-        EXPECT_FALSE(logs.Contains("GL reports error"));
-        if (engine) GameFixture::TearDown();
-        window.reset();
-        Screen::Reset();
     }
 
     // The first level as the game builds it, with the game's skins.
     void LoadFirstLevel() {
-        std::ifstream in(content::AssetsFolder() + "/levels/Level_1.txt");
-        std::stringstream text;
-        text << in.rdbuf();
         std::string error;
-        ASSERT_TRUE(content::ParseLevel(text.str(), "Level_1.txt", level, error)) << error;
+        ASSERT_TRUE(content::ParseLevel(ShippedLevelText("Level_1"), "Level_1.txt", level, error)) << error;
         SceneManager::RegisterScene("Level_1", [this](Scene&) { content::BuildLevel(level, &config); });
         ASSERT_TRUE(engine->LoadSceneNow("Level_1"));
         engine->StepFrames(2);
@@ -90,38 +53,6 @@ protected:
         engine->RunFor(2.0);
         ASSERT_TRUE(room->WinLevel->activeSelf());
     }
-    void Draw() {
-        renderer->DrawFrame();
-        int w = 0, h = 0;
-        ASSERT_TRUE(renderer->ReadPixels(pixels, w, h));
-        ASSERT_EQ(w, kWidth);
-        ASSERT_EQ(h, kHeight);
-    }
-    Rgb At(float x, float y) const {
-        const int px = std::clamp(static_cast<int>(x), 0, kWidth - 1);
-        const int py = std::clamp(kHeight - 1 - static_cast<int>(y), 0, kHeight - 1);
-        const size_t i = (static_cast<size_t>(py) * kWidth + px) * 4;
-        return {pixels[i], pixels[i + 1], pixels[i + 2]};
-    }
-    Rgb In(const Rect& r, float fx, float fy) const { return At(r.x + r.width * fx, r.y + r.height * fy); }
-    static Rect RectOf(GameObject& obj) { return RectTransform::Of(obj)->ScreenRect(); }
-    Rect ButtonRect(GameObject& panel, const char* name) {
-        Button* b = DebriefScreens::FindButton(panel, name);
-        EXPECT_TRUE(b) << name;
-        return b ? RectOf(b->gameObject()) : Rect{};
-    }
-    static GameObject& Child(GameObject& root, const std::string& path) {
-        Transform* t = root.transform().Find(path);
-        EXPECT_TRUE(t) << path;
-        return t ? t->gameObject() : root;
-    }
-    void Save(const char* name) {
-        const char* folder = std::getenv("MG_DEBRIEF_SHOTS");
-        if (!folder || !*folder) return;
-        std::string error;
-        const std::string path = (std::filesystem::path(folder) / name).string();
-        EXPECT_TRUE(Screenshot::WritePng(path, kWidth, kHeight, pixels, error)) << error;
-    }
     // The card's very corner is the backdrop: its corners are round.
     void ExpectRoundCard(GameObject& panel, const Rgb& backdrop) {
         GameObject& edge = Child(panel, "Card Edge");
@@ -131,12 +62,8 @@ protected:
         EXPECT_TRUE(Near(ToRgb(Color::Hex(0x2A2350)), In(card, 0.04f, 0.5f), 3)) << "the indigo card";
     }
 
-    LogCapture logs;
-    std::unique_ptr<Window> window;
-    GLRenderer* renderer = nullptr;
     RoomControll* room = nullptr;
     content::LevelDef level;
-    std::vector<std::uint8_t> pixels;
 };
 
 const Rgb kGreen = ToRgb(Color::Hex(0x22C55E));

@@ -7,23 +7,10 @@
 // docs/house-rewarded-ad.png and docs/banner.png are made).
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <memory>
-#include <sstream>
-
-#include "PixelMatch.h"
-#include "ScreenshotDisplay.h"
-#include "platform/nav/NavMesh.h"
-#include "platform/physics/PhysicsWorld.h"
-#include "platform/render/GLRenderer.h"
 #include "platform/render/Render.h"
-#include "platform/render/Screenshot.h"
 #include "platform/sdk/DesktopAdNetwork.h"
 #include "platform/ui/UI.h"
-#include "platform/window/Window.h"
-#include "support/GameFixture.h"
+#include "support/ScreenFixture.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -32,33 +19,14 @@ namespace {
 constexpr int kWidth = 540;
 constexpr int kHeight = 960;
 
-class HouseAdScreenshotTest : public GameFixture {
+class HouseAdScreenshotTest : public ScreenFixture {
 protected:
+    HouseAdScreenshotTest() : ScreenFixture("MG_AD_SHOTS", kWidth, kHeight) {}
     void SetUp() override {
-        std::string why;
-        if (!ScreenshotDisplay::Shared(why)) GTEST_SKIP() << why;
-        WindowOptions wo;
-        wo.width = kWidth;
-        wo.height = kHeight;
-        wo.hidden = true;
-        wo.vsync = false;
-        window = Window::Open(wo, why);
-        ASSERT_TRUE(window) << why;
-        GameFixture::SetUp();
-        Debug::SetConsole(false);
-        Screen::SetSize(kWidth, kHeight);
-        renderer = &engine->GetSystem<GLRenderer>();
-        ASSERT_TRUE(renderer->Initialize(window->dialect(), why)) << why;
-        ASSERT_TRUE(renderer->UseOffscreenTarget(kWidth, kHeight, why)) << why;
-        renderer->drawEveryFrame = false;
-
-        engine->GetSystem<PhysicsWorld>();
-        engine->GetSystem<NavMeshSystem>();
-        MakeGameData()->SetEnabled(false);  // its start would load the first level
-        std::ifstream in(content::AssetsFolder() + "/levels/Level_1.txt");
-        std::stringstream text;
-        text << in.rdbuf();
-        ASSERT_TRUE(LoadTextLevel("Level_1", text.str()));
+        ScreenFixture::SetUp();
+        if (!Ready()) return;
+        MakeHeldGameData();
+        ASSERT_TRUE(LoadTextLevel("Level_1", ShippedLevelText("Level_1")));
 
         net = &engine->GetSystem<DesktopAdNetwork>();
         AdNetworkSettings s;
@@ -67,43 +35,10 @@ protected:
         net->SetSeed(3);
         engine->StepFrames(2);
     }
-    void TearDown() override {
-        EXPECT_FALSE(logs.Contains("GL reports error"));
-        if (engine) GameFixture::TearDown();
-        window.reset();
-        Screen::Reset();
-    }
 
-    void Draw() {
-        renderer->DrawFrame();
-        int w = 0, h = 0;
-        ASSERT_TRUE(renderer->ReadPixels(pixels, w, h));
-        ASSERT_EQ(w, kWidth);
-        ASSERT_EQ(h, kHeight);
-    }
-    // Screen pixels, origin at the lower-left corner.
-    Rgb At(float x, float y) const {
-        const int px = std::clamp(static_cast<int>(x), 0, kWidth - 1);
-        const int py = std::clamp(kHeight - 1 - static_cast<int>(y), 0, kHeight - 1);
-        const size_t i = (static_cast<size_t>(py) * kWidth + px) * 4;
-        return {pixels[i], pixels[i + 1], pixels[i + 2]};
-    }
-    // A point at fractions of a rectangle.
-    Rgb In(const Rect& r, float fx, float fy) const { return At(r.x + r.width * fx, r.y + r.height * fy); }
     static bool Dark(const Rgb& c) { return c.r < 45 && c.g < 45 && c.b < 60; }
-    void Save(const char* name) {
-        const char* folder = std::getenv("MG_AD_SHOTS");
-        if (!folder || !*folder) return;
-        std::string error;
-        const std::string path = (std::filesystem::path(folder) / name).string();
-        EXPECT_TRUE(Screenshot::WritePng(path, kWidth, kHeight, pixels, error)) << error;
-    }
 
-    LogCapture logs;
-    std::unique_ptr<Window> window;
-    GLRenderer* renderer = nullptr;
     DesktopAdNetwork* net = nullptr;
-    std::vector<std::uint8_t> pixels;
 };
 
 TEST_F(HouseAdScreenshotTest, RewardedHouseAdCoversTheLevel) {

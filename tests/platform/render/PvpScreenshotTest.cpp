@@ -8,12 +8,6 @@
 // docs/pvp-win.png, docs/pvp-defeat.png and docs/pvp-offer.png are made).
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
-
-#include "PixelMatch.h"
-#include "ScreenshotDisplay.h"
 #include "abilities/AbilityManager.h"
 #include "content/ArenaScene.h"
 #include "content/LobbyScene.h"
@@ -29,14 +23,9 @@
 #include "offers/PvpFinishScreen.h"
 #include "offers/PvpScreens.h"
 #include "offers/TimersHandler.h"
-#include "platform/nav/NavMesh.h"
-#include "platform/physics/PhysicsWorld.h"
-#include "platform/render/GLRenderer.h"
 #include "platform/render/Render.h"
-#include "platform/render/Screenshot.h"
 #include "platform/ui/UI.h"
-#include "platform/window/Window.h"
-#include "support/GameFixture.h"
+#include "support/ScreenFixture.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -44,29 +33,13 @@ namespace {
 constexpr int kWidth = 540;
 constexpr int kHeight = 960;
 
-class PvpScreenshotTest : public GameFixture {
+class PvpScreenshotTest : public ScreenFixture {
 protected:
+    PvpScreenshotTest() : ScreenFixture("MG_PVP_SHOTS", kWidth, kHeight) {}
     void SetUp() override {
-        std::string why;
-        if (!ScreenshotDisplay::Shared(why)) GTEST_SKIP() << why;
-        WindowOptions wo;
-        wo.width = kWidth;
-        wo.height = kHeight;
-        wo.hidden = true;
-        wo.vsync = false;
-        window = Window::Open(wo, why);
-        ASSERT_TRUE(window) << why;
-        GameFixture::SetUp();
-        Debug::SetConsole(false);
-        Screen::SetSize(kWidth, kHeight);
-        renderer = &engine->GetSystem<GLRenderer>();
-        ASSERT_TRUE(renderer->Initialize(window->dialect(), why)) << why;
-        ASSERT_TRUE(renderer->UseOffscreenTarget(kWidth, kHeight, why)) << why;
-        renderer->drawEveryFrame = false;
-        engine->GetSystem<PhysicsWorld>();
-        engine->GetSystem<NavMeshSystem>();
-        game = MakeGameData();
-        game->SetEnabled(false);  // its start would load the first level
+        ScreenFixture::SetUp();
+        if (!Ready()) return;
+        game = MakeHeldGameData();
         RegisterEmptyScenes();
         SceneManager::RegisterScene(GameData::ArenaScene,
                                     [this](Scene&) { content::BuildArenaScene(&config); });
@@ -77,10 +50,7 @@ protected:
     }
     void TearDown() override {
         HealthUI::identityPicker = nullptr;
-        EXPECT_FALSE(logs.Contains("GL reports error"));
-        if (engine) GameFixture::TearDown();
-        window.reset();
-        Screen::Reset();
+        ScreenFixture::TearDown();
     }
 
     // The arena as the third level, its draw passed over.
@@ -106,38 +76,6 @@ protected:
         for (int i = 0; i < mine; ++i)
             bots[static_cast<size_t>(6 + i)]->Damege(1000, true, RoomControll::PlayerName);
     }
-    void Draw() {
-        renderer->DrawFrame();
-        int w = 0, h = 0;
-        ASSERT_TRUE(renderer->ReadPixels(pixels, w, h));
-        ASSERT_EQ(w, kWidth);
-        ASSERT_EQ(h, kHeight);
-    }
-    Rgb At(float x, float y) const {
-        const int px = std::clamp(static_cast<int>(x), 0, kWidth - 1);
-        const int py = std::clamp(kHeight - 1 - static_cast<int>(y), 0, kHeight - 1);
-        const size_t i = (static_cast<size_t>(py) * kWidth + px) * 4;
-        return {pixels[i], pixels[i + 1], pixels[i + 2]};
-    }
-    Rgb In(const Rect& r, float fx, float fy) const { return At(r.x + r.width * fx, r.y + r.height * fy); }
-    static Rect RectOf(GameObject& obj) { return RectTransform::Of(obj)->ScreenRect(); }
-    static GameObject& Child(GameObject& root, const std::string& path) {
-        Transform* t = root.transform().Find(path);
-        EXPECT_TRUE(t) << path;
-        return t ? t->gameObject() : root;
-    }
-    Rect ButtonRect(GameObject& panel, const char* name) {
-        Button* b = DebriefScreens::FindButton(panel, name);
-        EXPECT_TRUE(b) << name;
-        return b ? RectOf(b->gameObject()) : Rect{};
-    }
-    void Save(const char* name) {
-        const char* folder = std::getenv("MG_PVP_SHOTS");
-        if (!folder || !*folder) return;
-        std::string error;
-        const std::string path = (std::filesystem::path(folder) / name).string();
-        EXPECT_TRUE(Screenshot::WritePng(path, kWidth, kHeight, pixels, error)) << error;
-    }
     // The end screen's card, ribbon, the player's outlined row and its two buttons.
     void ExpectFinishScreen(GameObject& screen, const Rgb& ribbon, int playerRow, const Rgb& lobbyFace) {
         const Rect card = RectOf(Child(screen, "Card"));
@@ -162,9 +100,6 @@ protected:
             << "the lobby button, faded in";
     }
 
-    LogCapture logs;
-    std::unique_ptr<Window> window;
-    GLRenderer* renderer = nullptr;
     GameData* game = nullptr;
     RoomControll* room = nullptr;
     std::vector<EnemyPVP*> bots;

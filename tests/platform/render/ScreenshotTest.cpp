@@ -9,7 +9,6 @@
 #include <memory>
 #include <set>
 
-#include "PixelMatch.h"
 #include "ScreenshotDisplay.h"
 #include "app/App.h"
 #include "content/LevelBuilder.h"
@@ -17,7 +16,6 @@
 #include "enemies/OverlayPrefabs.h"
 #include "enemies/TargetPointer.h"
 #include "level/RoomControll.h"
-#include "platform/nav/NavMesh.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/GLRenderer.h"
 #include "platform/render/Render.h"
@@ -28,7 +26,7 @@
 #include "platform/ui/FloatingJoystick.h"
 #include "platform/ui/UI.h"
 #include "platform/window/Window.h"
-#include "support/GameFixture.h"
+#include "support/ScreenFixture.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -37,50 +35,9 @@ constexpr int kWidth = 270;
 constexpr int kHeight = 480;
 
 // A hidden window, an engine with the game's data and the renderer drawing offscreen.
-class ScreenshotTest : public GameFixture {
+class ScreenshotTest : public ScreenFixture {
 protected:
-    void SetUp() override {
-        std::string why;
-        if (!ScreenshotDisplay::Shared(why)) GTEST_SKIP() << why;
-        WindowOptions wo;
-        wo.width = kWidth;
-        wo.height = kHeight;
-        wo.hidden = true;
-        wo.vsync = false;
-        wo.dialect = Dialect();
-        window = Window::Open(wo, why);
-        ASSERT_TRUE(window) << why;
-        GameFixture::SetUp();
-        Debug::SetConsole(false);
-        Screen::SetSize(kWidth, kHeight);
-        renderer = &engine->GetSystem<GLRenderer>();
-        ASSERT_TRUE(renderer->Initialize(window->dialect(), why)) << why;
-        ASSERT_TRUE(renderer->UseOffscreenTarget(kWidth, kHeight, why)) << why;
-        renderer->drawEveryFrame = false;
-    }
-    virtual ShaderDialect Dialect() const { return ShaderDialect::GL330Core; }
-    void TearDown() override {
-        // Every test doubles as a check that the renderer uses GL without errors.
-        EXPECT_FALSE(logs.Contains("GL reports error"));
-        if (engine) GameFixture::TearDown();
-        window.reset();
-        Screen::Reset();
-    }
-
-    void Draw() {
-        renderer->DrawFrame();
-        int w = 0, h = 0;
-        ASSERT_TRUE(renderer->ReadPixels(pixels, w, h));
-        ASSERT_EQ(w, kWidth);
-        ASSERT_EQ(h, kHeight);
-    }
-    // In screen pixels: origin at the bottom-left corner, as WorldToScreenPoint gives them.
-    Rgb At(float x, float y) const {
-        const int px = std::clamp(static_cast<int>(x), 0, kWidth - 1);
-        const int py = std::clamp(kHeight - 1 - static_cast<int>(y), 0, kHeight - 1);
-        const size_t i = (static_cast<size_t>(py) * kWidth + px) * 4;
-        return {pixels[i], pixels[i + 1], pixels[i + 2]};
-    }
+    ScreenshotTest() : ScreenFixture(nullptr, kWidth, kHeight) {}
 
     Camera* MakeCamera(const Color& background) {
         auto* go = GameObject::Create("Main Camera");
@@ -94,17 +51,25 @@ protected:
         go->transform().SetPosition(at);
         return go->AddComponent<MeshRenderer>(std::move(mesh), std::move(material));
     }
-
-    LogCapture logs;
-    std::unique_ptr<Window> window;
-    GLRenderer* renderer = nullptr;
-    std::vector<std::uint8_t> pixels;
+    // A white label centred in its rectangle, `size` big (as its object's default leaves it
+    // when none is given), on a canvas of its own.
+    Text* MakeLabel(const char* words, int fontSize, FontStyle style, const Vector2* size = nullptr) {
+        GameObject* canvasObj = GameObject::Create("Canvas");
+        canvasObj->AddComponent<Canvas>();
+        GameObject* label = GameObject::Create("Label", &canvasObj->transform());
+        if (size) RectTransform::Of(*label)->SetSizeDelta(*size);
+        auto* text = label->AddComponent<Text>();
+        text->text = words;
+        text->fontSize = fontSize;
+        text->fontStyle = style;
+        text->alignment = TextAnchor::MiddleCenter;
+        text->color = Color::White();
+        return text;
+    }
 };
 
 TEST_F(ScreenshotTest, LevelCornersShowTheRoomsBackgroundColour) {
-    engine->GetSystem<PhysicsWorld>();
-    engine->GetSystem<NavMeshSystem>();
-    MakeGameData()->SetEnabled(false);
+    MakeHeldGameData();
     const char* text =
         "name: Hello\n"
         "grid:\n"
@@ -317,9 +282,7 @@ TEST_F(EsScreenshotTest, EsShadersDrawLitMeshesAndTheInterface) {
 // Fifty enemies in their room: the draw calls a frame takes stay far below the 150
 // a phone affords, because parts sharing a mesh draw instanced.
 TEST_F(ScreenshotTest, LevelOfFiftyEnemiesDrawsInFewCalls) {
-    engine->GetSystem<PhysicsWorld>();
-    engine->GetSystem<NavMeshSystem>();
-    MakeGameData()->SetEnabled(false);
+    MakeHeldGameData();
     std::string text = "name: Fifty\ngrid:\n#######################\n";
     for (int band = 0; band < 5; ++band)
         text += "#.*.......*.......*...#\n#.e.e.e.e.e.e.e.e.e.e.#\n#.....................#\n";
@@ -404,17 +367,8 @@ TEST_F(ScreenshotTest, SpriteImageShowsItsShapeTintedByItsColour) {
 }
 
 TEST_F(ScreenshotTest, TextDrawsGlyphsInsideItsRectangleOnly) {
-    GameObject* canvasObj = GameObject::Create("Canvas");
-    canvasObj->AddComponent<Canvas>();
-    GameObject* label = GameObject::Create("Label", &canvasObj->transform());
-    auto* rt = RectTransform::Of(*label);
-    rt->SetSizeDelta({900.f, 300.f});
-    auto* text = label->AddComponent<Text>();
-    text->text = "WIN";
-    text->fontSize = 150;
-    text->fontStyle = FontStyle::Bold;
-    text->alignment = TextAnchor::MiddleCenter;
-    text->color = Color::White();
+    const Vector2 size{900.f, 300.f};
+    RectTransform* rt = RectTransform::Of(MakeLabel("WIN", 150, FontStyle::Bold, &size)->gameObject());
     engine->StepFrames(1);
     Draw();
     const Rect r = rt->ScreenRect();
@@ -437,17 +391,9 @@ TEST_F(ScreenshotTest, TextDrawsGlyphsInsideItsRectangleOnly) {
 
 TEST_F(ScreenshotTest, OutlinedItalicTextShowsItsRimAroundTheGlyphs) {
     if (FindUIFonts().regular.empty()) GTEST_SKIP() << "no DejaVu font installed";
-    GameObject* canvasObj = GameObject::Create("Canvas");
-    canvasObj->AddComponent<Canvas>();
-    GameObject* label = GameObject::Create("Label", &canvasObj->transform());
-    auto* rt = RectTransform::Of(*label);
-    rt->SetSizeDelta({900.f, 300.f});
-    auto* text = label->AddComponent<Text>();
-    text->text = "FAIL";
-    text->fontSize = 150;
-    text->fontStyle = FontStyle::BoldAndItalic;
-    text->alignment = TextAnchor::MiddleCenter;
-    text->color = Color::White();
+    const Vector2 size{900.f, 300.f};
+    Text* text = MakeLabel("FAIL", 150, FontStyle::BoldAndItalic, &size);
+    RectTransform* rt = RectTransform::Of(text->gameObject());
     text->outlineColor = Color::Red();
     text->outlineWidth = 8.f;
     engine->StepFrames(1);
@@ -468,16 +414,8 @@ TEST_F(ScreenshotTest, OutlinedItalicTextShowsItsRimAroundTheGlyphs) {
 // rim stands away from the letters, whatever the width the text wraps at.
 TEST_F(ScreenshotTest, WrappedOutlinedTextKeepsItsRimOnItsLetters) {
     if (FindUIFonts().regular.empty()) GTEST_SKIP() << "no DejaVu font installed";
-    GameObject* canvasObj = GameObject::Create("Canvas");
-    canvasObj->AddComponent<Canvas>();
-    GameObject* label = GameObject::Create("Label", &canvasObj->transform());
-    auto* rt = RectTransform::Of(*label);
-    auto* text = label->AddComponent<Text>();
-    text->text = "CLAIM YOUR GOLD NOW";
-    text->fontSize = 90;
-    text->fontStyle = FontStyle::Bold;
-    text->alignment = TextAnchor::MiddleCenter;
-    text->color = Color::White();
+    Text* text = MakeLabel("CLAIM YOUR GOLD NOW", 90, FontStyle::Bold);
+    RectTransform* rt = RectTransform::Of(text->gameObject());
     text->outlineColor = Color::Red();
     text->outlineWidth = 12.f;
     for (float width = 560.f; width <= 1000.f; width += 40.f) {
@@ -673,10 +611,8 @@ class PlayScreenshotTest : public ScreenshotTest {
 protected:
     void SetUp() override {
         ScreenshotTest::SetUp();
-        if (IsSkipped()) return;
-        engine->GetSystem<PhysicsWorld>();
-        engine->GetSystem<NavMeshSystem>();
-        MakeGameData()->SetEnabled(false);  // its start would load the first level
+        if (!Ready()) return;
+        MakeHeldGameData();
     }
     static bool Reddish(const Rgb& c) { return c.r > c.g + 40 && c.r > c.b + 40; }
 };
