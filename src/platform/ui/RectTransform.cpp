@@ -177,7 +177,16 @@ void RectTransform::LayoutChildren() {
 
 void RectTransform::LayoutChildrenIn(const Rect& own) {
     for (Transform* child : transform().children())
-        if (auto* rt = ElementOf(child->gameObject())) rt->LayoutIn(own);
+        if (auto* rt = ElementOf(child->gameObject()); rt && !rt->LaidOutIn(own)) rt->LayoutIn(own);
+}
+
+// Laid out last in this same rectangle of the same parent, and not moved from outside since:
+// the layout would put it, and everything below it, where it already is. (Whatever changes an
+// element's own rectangle lays out its children at once, or queues it.)
+bool RectTransform::LaidOutIn(const Rect& parentRect) const {
+    const Transform& t = transform();
+    return placed_ && usedParent_ == t.parent() && usedParentRect_ == parentRect &&
+           XY(t.localPosition()) == pushed_;
 }
 
 // The parent's rectangle is handed down, so a whole tree is laid out without walking

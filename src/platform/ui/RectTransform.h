@@ -125,4 +125,5 @@ private:
     mutable Rect usedParentRect_{};     // the parent rectangle `pushed_` was laid out in
     mutable const Transform* usedParent_ = nullptr;
     mutable bool placed_ = false;  // false until the first layout
+    bool LaidOutIn(const Rect& parentRect) const;
 };
