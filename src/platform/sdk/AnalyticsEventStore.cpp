@@ -153,13 +153,14 @@ struct AnalyticsEventStore::Impl {
     sqlite3_stmt* insert = nullptr;
     sqlite3_stmt* waiting = nullptr;
     sqlite3_stmt* mark = nullptr;
+    sqlite3_stmt* markOldest = nullptr;
     std::string path;
     bool failedWrite = false;
     std::mt19937_64 random{std::random_device{}()};
 
     ~Impl() { Close(); }
     void Close() {
-        for (sqlite3_stmt** st : {&insert, &waiting, &mark}) {
+        for (sqlite3_stmt** st : {&insert, &waiting, &mark, &markOldest}) {
             sqlite3_finalize(*st);
             *st = nullptr;
         }
@@ -457,6 +458,27 @@ bool AnalyticsEventStore::Mark(const std::vector<std::int64_t>& seqs, StoredEven
         return false;
     }
     return true;
+}
+
+int AnalyticsEventStore::MarkOldestWaiting(AnalyticsService service, int limit, StoredEvent::State state) {
+    if (!impl_->db) return -1;
+    sqlite3_stmt* s = impl_->Kept(impl_->markOldest,
+                                  "UPDATE events SET state = ?1 WHERE seq IN (SELECT seq FROM events WHERE "
+                                  "service = ?2 AND state = 0 ORDER BY seq LIMIT ?3)");
+    if (!s) {
+        impl_->WriteFailed(sqlite3_errmsg(impl_->db));
+        return -1;
+    }
+    sqlite3_bind_int(s, 1, static_cast<int>(state));
+    sqlite3_bind_text(s, 2, ServiceName(service), -1, SQLITE_STATIC);
+    sqlite3_bind_int(s, 3, limit > 0 ? limit : 1);
+    const bool ok = sqlite3_step(s) == SQLITE_DONE;
+    sqlite3_reset(s);
+    if (!ok) {
+        impl_->WriteFailed(sqlite3_errmsg(impl_->db));
+        return -1;
+    }
+    return sqlite3_changes(impl_->db);
 }
 
 std::vector<StoredEvent> AnalyticsEventStore::All(std::optional<AnalyticsService> service) const {

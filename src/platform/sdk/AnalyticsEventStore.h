@@ -44,6 +44,9 @@ public:
     size_t CountWaiting(AnalyticsService service) const;
     // Sets the state of the events by sequence number, in one transaction.
     bool Mark(const std::vector<std::int64_t>& seqs, StoredEvent::State state);
+    // Sets the state of the oldest `limit` waiting events of `service` without reading them
+    // (a batch nobody sends anywhere); how many were marked, or -1 when the write failed.
+    int MarkOldestWaiting(AnalyticsService service, int limit, StoredEvent::State state);
     // Everything kept, oldest first; one service or all.
     std::vector<StoredEvent> All(std::optional<AnalyticsService> service = std::nullopt) const;
 

@@ -200,6 +200,25 @@ void DesktopAnalytics::Update(float) {
 }
 
 void DesktopAnalytics::Send(LaneState& lane, double now) {
+    if (settings_.collector.empty() || !transport_) {
+        // Nowhere to send them: the batch is marked delivered where it is, without reading
+        // it (a level's frame that does this allocates nothing).
+        const int marked =
+            store_.MarkOldestWaiting(lane.service, lane.policy.maxBatch, StoredEvent::State::Delivered);
+        if (marked == 0) {
+            lane.waiting = 0;
+            return;
+        }
+        if (marked < 0) {
+            // The store said why; tried again at the next interval, not every frame.
+            lane.nextAt = now + lane.policy.interval;
+            return;
+        }
+        lane.waiting -= std::min(lane.waiting, static_cast<size_t>(marked));
+        lane.nextAt = now + lane.policy.interval;
+        ++lane.batches;
+        return;
+    }
     std::vector<StoredEvent> batch = store().Waiting(lane.service, lane.policy.maxBatch);
     if (batch.empty()) {
         lane.waiting = 0;
@@ -208,13 +227,6 @@ void DesktopAnalytics::Send(LaneState& lane, double now) {
     std::vector<std::int64_t> seqs;
     seqs.reserve(batch.size());
     for (const StoredEvent& e : batch) seqs.push_back(e.seq);
-    if (settings_.collector.empty() || !transport_) {
-        store_.Mark(seqs, StoredEvent::State::Delivered);
-        lane.waiting -= std::min(lane.waiting, seqs.size());
-        lane.nextAt = now + lane.policy.interval;
-        ++lane.batches;
-        return;
-    }
     CollectorRequest request;
     request.url = ServiceUrl(settings_.collector, lane.service);
     request.body = Body(lane.service, batch);

@@ -136,6 +136,11 @@ TEST_F(AnalyticsDeliveryTest, GameAnalyticsSendsEveryEightSecondsAtMostFiveHundr
         engine->RunFor(step.runTo - Time::realtimeSinceStartup());
         EXPECT_EQ(analytics().waiting(AnalyticsService::GameAnalytics), step.waiting)
             << "at " << step.runTo << " s";
+        // Oldest first: what is still waiting is the newest.
+        const auto all = analytics().store().All(AnalyticsService::GameAnalytics);
+        for (size_t i = 0; i < all.size(); ++i)
+            ASSERT_EQ(all[i].state == StoredEvent::State::Waiting, i >= all.size() - step.waiting)
+                << "event " << i << " at " << step.runTo << " s";
     }
     EXPECT_EQ(analytics().batchesSent(AnalyticsService::GameAnalytics), 3);
     EXPECT_EQ(CountState(AnalyticsService::GameAnalytics, StoredEvent::State::Delivered), 1200u);
