@@ -29,7 +29,12 @@ struct AudioSystem::Voice {
     bool ended = false;
 };
 
-AudioSystem::AudioSystem() = default;
+AudioSystem::AudioSystem() {
+    // Enough voices made up front for a busy level: playing a sound then allocates nothing.
+    voices_.reserve(kMaxSpareVoices);
+    spare_.reserve(kMaxSpareVoices);
+    for (size_t i = 0; i < kReadyVoices; ++i) spare_.push_back(std::make_unique<Voice>());
+}
 
 AudioSystem::~AudioSystem() {
     CloseDevice();
@@ -83,7 +88,15 @@ void AudioSystem::Start(AudioSource& source, const AudioClipPtr& clip, float vol
     }
     if (!oneShot) StopSource(source, false);
 
-    auto v = std::make_unique<Voice>();
+    // Voices that ended are used again: a sound played every few seconds allocates nothing.
+    std::unique_ptr<Voice> v;
+    if (spare_.empty()) {
+        v = std::make_unique<Voice>();
+    } else {
+        v = std::move(spare_.back());
+        spare_.pop_back();
+        *v = Voice{};
+    }
     v->source = Ref<AudioSource>(&source);
     v->key = &source;
     v->clip = clip;
@@ -98,6 +111,8 @@ void AudioSystem::Start(AudioSource& source, const AudioClipPtr& clip, float vol
     }
 
     if (recordLimit > 0) {
+        // Room for the whole record at once: it is only ever halved, never grown again.
+        if (played_.capacity() < recordLimit) played_.reserve(recordLimit);
         if (played_.size() >= recordLimit)
             played_.erase(played_.begin(), played_.begin() + static_cast<long>(played_.size() / 2 + 1));
         played_.push_back({clip->name(), GroupOf(source), source.gameObject().name, v->gain,
@@ -113,10 +128,26 @@ void AudioSystem::StopVoice(Voice& v) {
     v.handle = 0;
 }
 
+void AudioSystem::SweepEnded() {
+    // Ended voices go to the spares, in place: no list is made and dropped.
+    size_t kept = 0;
+    for (size_t i = 0; i < voices_.size(); ++i) {
+        if (!voices_[i]->ended) {
+            if (kept != i) voices_[kept] = std::move(voices_[i]);
+            ++kept;
+        } else if (spare_.size() < kMaxSpareVoices) {
+            voices_[i]->source.reset();
+            voices_[i]->clip.reset();
+            spare_.push_back(std::move(voices_[i]));
+        }
+    }
+    voices_.resize(kept);
+}
+
 void AudioSystem::StopSource(const AudioSource& source, bool oneShotsToo) {
     for (auto& v : voices_)
         if (v->key == &source && (oneShotsToo || !v->oneShot)) StopVoice(*v);
-    std::erase_if(voices_, [](const std::unique_ptr<Voice>& v) { return v->ended; });
+    SweepEnded();
 }
 
 void AudioSystem::PauseSource(const AudioSource& source, bool paused) {
@@ -173,7 +204,7 @@ void AudioSystem::EndFrame() {
     const double dt = Time::unscaledDeltaTime();
     for (auto& v : voices_)
         if (!v->ended) Advance(*v, dt);
-    std::erase_if(voices_, [](const std::unique_ptr<Voice>& v) { return v->ended; });
+    SweepEnded();
 }
 
 int AudioSystem::PlayCount(const std::string& clipName) const {

@@ -80,7 +80,11 @@ private:
 
     AudioMixer mixer_;
     std::unique_ptr<AudioDevice> device_;
+    void SweepEnded();
+    static constexpr size_t kMaxSpareVoices = 64;
+    static constexpr size_t kReadyVoices = 16;
     std::vector<std::unique_ptr<Voice>> voices_;
+    std::vector<std::unique_ptr<Voice>> spare_;
     std::vector<AudioPlayRecord> played_;
     std::vector<std::string> warnedGroups_;
 };

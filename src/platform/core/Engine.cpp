@@ -21,6 +21,8 @@ Engine::Engine() {
     updateList_.reserve(1024);
     lateList_.reserve(256);
     fixedList_.reserve(256);
+    // A frame that takes a crowd of coins away queues them without growing the queue.
+    destroyQueue_.reserve(256);
 }
 
 Engine::~Engine() {

@@ -12,7 +12,8 @@
 
 class Scene {
 public:
-    explicit Scene(std::string name) : name_(std::move(name)) {}
+    // Room to free a crowd of objects in one sweep without growing the list.
+    explicit Scene(std::string name) : name_(std::move(name)) { doomed_.reserve(256); }
     ~Scene();
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;

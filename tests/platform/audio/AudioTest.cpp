@@ -220,6 +220,40 @@ TEST_F(AudioTest, PauseHoldsThePlaceAndUnPauseGoesOn) {
     EXPECT_FALSE(s->isPlaying());
 }
 
+// Voices of ended sounds are used again; one that was paused, looping, half way through or
+// at another level when it ended starts the next sound from nothing.
+TEST_F(AudioTest, ASoundPlayedAfterOthersEndedStartsAfresh) {
+    AudioSource* looped = MakeSource("looped", "Music");
+    looped->loop = true;
+    looped->Play();
+    engine.RunFor(0.3);
+    looped->Pause();
+    looped->Stop();
+    AudioSource* quiet = MakeSource("quiet");
+    quiet->volume = 0.25f;
+    quiet->PlayOneShot(halfSecond);
+    engine.RunFor(1.0);
+    ASSERT_TRUE(audio.playing().empty());
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        AudioSource* fresh = MakeSource("fresh");
+        fresh->Play();
+        ASSERT_EQ(audio.playing().size(), 1u);
+        const AudioVoiceInfo v = audio.playing()[0];
+        EXPECT_EQ(v.source, "fresh");
+        EXPECT_EQ(v.position, 0.0);
+        EXPECT_FALSE(v.paused);
+        EXPECT_FALSE(v.loop);
+        EXPECT_FALSE(v.oneShot);
+        EXPECT_NEAR(v.gain, 1.f, 1e-6f);
+        // It ends by its own length, not by what the voice held before.
+        engine.RunFor(0.4);
+        EXPECT_TRUE(fresh->isPlaying());
+        engine.RunFor(0.2);
+        EXPECT_FALSE(fresh->isPlaying());
+    }
+}
+
 TEST_F(AudioTest, DisabledOrDestroyedSourcesFallSilent) {
     LogCapture log;
     AudioSource* s = MakeSource("speaker");
