@@ -43,6 +43,9 @@ WorldImpl::WorldImpl(PhysicsWorld& owner) : owner_(owner) {
     world_->setForceUpdateAllAabbs(false);
     filter_ = std::make_unique<LayerFilter>(*this);
     world_->getPairCache()->setOverlapFilterCallback(filter_.get());
+    // Shapes of destroyed colliders wait here for the end of the step: a frame that takes a
+    // crowd of coins away does not grow the list.
+    retiredShapes_.reserve(256);
     scratch_.resize(PairState::kMaxPoints);
     colliders_.reserve(256);
     bodies_.reserve(256);
