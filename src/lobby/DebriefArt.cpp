@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <map>
+
 #include <string>
 #include <vector>
 
@@ -130,10 +130,7 @@ const Color kInk = Color::Hex(0x1B1530);
 // Painted when first drawn, not when a panel is built: a win panel in a headless run, or
 // one nobody opens, paints no portrait.
 TextureHandle Cached(const std::string& key, int width, int height, std::function<TextureHandle()> make) {
-    static std::map<std::string, TextureHandle> cache;
-    auto it = cache.find(key);
-    if (it != cache.end()) return it->second;
-    return cache.emplace(key, Texture2D::Deferred(key, width, height, std::move(make))).first->second;
+    return Texture2D::Shared("debrief/" + key, width, height, std::move(make));
 }
 
 Vector2 Mirror(Vector2 p) {

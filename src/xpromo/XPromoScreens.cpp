@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 
 #include "platform/anim/Tween.h"
 #include "platform/core/Resources.h"
@@ -30,10 +29,7 @@ constexpr Vector2 kStripSize{880.f, 150.f};
 
 // A white rectangle with round corners, smoothed over one pixel; one picture per size.
 SpriteRef Rounded(int w, int h, int radius) {
-    static std::map<std::tuple<int, int, int>, SpriteRef> made;
-    auto& sprite = made[{w, h, radius}];
-    if (!sprite) sprite = MakeSprite("XPromo rounded", TextureGenerator::RoundedRect(w, h, radius));
-    return sprite;
+    return MakeSprite("XPromo rounded", TextureGenerator::RoundedRect(w, h, radius));
 }
 
 RectTransform* Element(const std::string& name, Transform& parent, Vector2 anchorMin, Vector2 anchorMax,

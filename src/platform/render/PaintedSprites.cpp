@@ -18,8 +18,4 @@ SpriteRef Get(const std::string& key, const std::function<SpriteRef()>& paint) {
     return sprite;
 }
 
-std::size_t Count() {
-    return Kept().size();
-}
-
 }  // namespace PaintedSprites

@@ -5,7 +5,6 @@
 // pixels. Main thread only, as every painter is.
 #pragma once
 
-#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -16,7 +15,5 @@ namespace PaintedSprites {
 // The sprite made for `key`, painting it with `paint` the first time it is asked for. A
 // painter that gives no sprite is asked again next time.
 SpriteRef Get(const std::string& key, const std::function<SpriteRef()>& paint);
-// How many pictures are kept.
-std::size_t Count();
 
 }  // namespace PaintedSprites

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "platform/render/Color32.h"
@@ -26,13 +27,8 @@ std::uint64_t NextId() {
 }
 }  // namespace
 
-TexturePixels::TexturePixels(int w, int h)
-    : width(std::clamp(w, 1, kLargest)),
-      height(std::clamp(h, 1, kLargest)),
-      rgba(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0),
-      id(NextId()) {
-    std::lock_guard lock(Live().mutex);
-    Live().live.insert(this);
+TexturePixels::TexturePixels(int w, int h) : TexturePixels(w, h, Unpainted{}) {
+    rgba.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0);
 }
 
 TexturePixels::TexturePixels(int w, int h, Unpainted)
@@ -98,6 +94,12 @@ TextureHandle Deferred(std::string name, int w, int h, std::function<TextureHand
     return Holding(std::move(name), std::move(pixels));
 }
 
+TextureHandle Shared(const std::string& key, int w, int h, std::function<TextureHandle()> paint) {
+    static std::unordered_map<std::string, TextureHandle> shared;
+    if (auto it = shared.find(key); it != shared.end()) return it->second;
+    return shared.emplace(key, Deferred(key, w, h, std::move(paint))).first->second;
+}
+
 namespace {
 TexturePixels* Registered(const UITexture* texture) {
     if (!texture || !texture->native) return nullptr;
@@ -111,20 +113,21 @@ void PaintDeferred(TexturePixels& px) {
     // Taken out first: the painter may read other deferred pictures, never this one again.
     std::function<TextureHandle()> paint = std::move(px.deferred);
     px.deferred = nullptr;
-    px.rgba.assign(static_cast<size_t>(px.width) * static_cast<size_t>(px.height) * 4, 0);
     const TextureHandle painted = paint ? paint() : nullptr;
     const TexturePixels* from = Registered(painted.get());
     if (from && from->deferred) from = PixelsOf(painted);
     if (from && from->width == px.width && from->height == px.height) {
         px.rgba = from->rgba;
-    } else if (from && from->width > 0 && from->height > 0) {
-        // Another size than promised: sampled to fit, nearest texel.
-        for (int y = 0; y < px.height; ++y)
-            for (int x = 0; x < px.width; ++x) {
-                const int sx = x * from->width / px.width, sy = y * from->height / px.height;
-                const std::uint8_t* s = &from->rgba[(static_cast<size_t>(sy) * from->width + sx) * 4];
-                std::copy(s, s + 4, &px.rgba[(static_cast<size_t>(y) * px.width + x) * 4]);
-            }
+    } else {
+        px.rgba.assign(static_cast<size_t>(px.width) * static_cast<size_t>(px.height) * 4, 0);
+        // Another size than promised: sampled to fit, nearest texel. Nothing painted: clear.
+        if (from && from->width > 0 && from->height > 0)
+            for (int y = 0; y < px.height; ++y)
+                for (int x = 0; x < px.width; ++x) {
+                    const int sx = x * from->width / px.width, sy = y * from->height / px.height;
+                    const std::uint8_t* s = &from->rgba[(static_cast<size_t>(sy) * from->width + sx) * 4];
+                    std::copy(s, s + 4, &px.rgba[(static_cast<size_t>(y) * px.width + x) * 4]);
+                }
     }
     if (from) px.pointFilter = from->pointFilter;
     ++px.version;

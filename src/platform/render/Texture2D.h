@@ -49,6 +49,11 @@ TextureHandle Create(std::string name, int w, int h);
 // is built but never drawn, never pays for the painting. `paint` makes the picture (a texture
 // made by Create, normally of the same size; another size is sampled to fit).
 TextureHandle Deferred(std::string name, int w, int h, std::function<TextureHandle()> paint);
+// The Deferred texture for `key`, made the first time it is asked for and shared for the
+// run: pictures painted in code are painted at most once, however often a scene is built.
+// A key names everything the picture depends on; nobody changes a shared picture's pixels.
+// Main thread only.
+TextureHandle Shared(const std::string& key, int w, int h, std::function<TextureHandle()> paint);
 // Whether a texture made by Deferred is still waiting to be painted.
 bool IsPainted(const TextureHandle& t);
 

@@ -130,14 +130,9 @@ TextureHandle PaintShape(SpriteShape shape, int size);
 
 TextureHandle Shape(SpriteShape shape, int size) {
     size = std::clamp(size, 8, 1024);
-    static std::map<std::pair<int, int>, TextureHandle> cache;
-    const auto key = std::make_pair(static_cast<int>(shape), size);
-    if (auto it = cache.find(key); it != cache.end()) return it->second;
     // Painted when first drawn: a headless run draws none of its pictures.
-    TextureHandle t =
-        Texture2D::Deferred("Shape", size, size, [shape, size] { return PaintShape(shape, size); });
-    cache.emplace(key, t);
-    return t;
+    return Texture2D::Shared("shape/" + std::to_string(static_cast<int>(shape)) + "/" + std::to_string(size),
+                             size, size, [shape, size] { return PaintShape(shape, size); });
 }
 
 TextureHandle PaintShape(SpriteShape shape, int size) {
@@ -167,10 +162,9 @@ TextureHandle RoundedRect(int w, int h, int radius, float sheen) {
     radius = std::clamp(radius, 0, std::min(w, h) / 2);
     // Sheen in thousandths: two calls that differ below that share one picture.
     const int sheenSteps = static_cast<int>(std::lround(std::clamp(sheen, 0.f, 1.f) * 1000.f));
-    static std::map<std::tuple<int, int, int, int>, TextureHandle> cache;
-    const auto key = std::make_tuple(w, h, radius, sheenSteps);
-    if (auto it = cache.find(key); it != cache.end()) return it->second;
-    TextureHandle t = Texture2D::Deferred("RoundedRect", w, h, [w, h, radius, sheenSteps] {
+    const std::string key = "rounded/" + std::to_string(w) + "x" + std::to_string(h) + "/" +
+                            std::to_string(radius) + "/" + std::to_string(sheenSteps);
+    return Texture2D::Shared(key, w, h, [w, h, radius, sheenSteps] {
         TextureHandle made = Texture2D::Create("RoundedRect", w, h);
         TexturePixels* px = Texture2D::PixelsOf(made);
         const float r = static_cast<float>(radius), fw = static_cast<float>(w), fh = static_cast<float>(h);
@@ -189,8 +183,6 @@ TextureHandle RoundedRect(int w, int h, int radius, float sheen) {
         ++px->version;
         return made;
     });
-    cache.emplace(key, t);
-    return t;
 }
 
 bool ParsePattern(std::string_view name, TexturePattern& pattern) {
