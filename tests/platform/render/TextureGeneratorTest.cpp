@@ -177,6 +177,21 @@ TEST(Texture2DTest, DeferredPictureOfAnotherSizeOrNoneStaysTheSizePromised) {
     EXPECT_EQ(Texture2D::PixelsOf(none)->GetPixel(1, 1).a, 0.f);
 }
 
+TEST(Texture2DTest, SharedPictureIsOnePerKeyAndPaintedOnceWhenFirstRead) {
+    int painted = 0;
+    auto paint = [&painted] {
+        ++painted;
+        return Texture2D::Create("Made", 2, 2);
+    };
+    const TextureHandle a = Texture2D::Shared("test/shared", 2, 2, paint);
+    EXPECT_EQ(Texture2D::Shared("test/shared", 2, 2, paint), a);
+    EXPECT_NE(Texture2D::Shared("test/other", 2, 2, paint), a);
+    EXPECT_EQ(painted, 0);
+    ASSERT_NE(Texture2D::PixelsOf(a), nullptr);
+    Texture2D::PixelsOf(Texture2D::Shared("test/shared", 2, 2, paint));
+    EXPECT_EQ(painted, 1);
+}
+
 TEST(PaintedSpritesTest, OneKeyIsPaintedOnceAndSharedAndAFailedPaintIsAskedAgain) {
     int calls = 0;
     auto paint = [&calls] {
