@@ -39,8 +39,15 @@ void Transform::MarkChanged(unsigned what) {
     worldStale_ = true;
     for (TransformObserver* o = observers_; o; o = o->nextObserver_)
         o->TransformChanged(*this, what | TransformObserver::kOwn);
-    what &= ~TransformObserver::kPlaced;
+    MarkChildren(what & ~TransformObserver::kPlaced);
+}
+
+void Transform::MarkChildren(unsigned what) {
+    // A move needs no walk when every child is still stale from the last one: none of them
+    // has been read since, so their subtrees are marked and their observers have heard.
+    if (what == TransformObserver::kMoved && childrenMarked_) return;
     for (Transform* c : children_) c->MarkDescendant(what);
+    childrenMarked_ = true;
 }
 
 void Transform::MarkDescendant(unsigned what) {
@@ -51,13 +58,14 @@ void Transform::MarkDescendant(unsigned what) {
     hasChanged = true;
     worldStale_ = true;
     for (TransformObserver* o = observers_; o; o = o->nextObserver_) o->TransformChanged(*this, what);
-    for (Transform* c : children_) c->MarkDescendant(what);
+    MarkChildren(what);
 }
 
 // The same products, in the same order, as composing the parent chain call by call.
 void Transform::ComputeWorld() const {
     if (parent_) {
         parent_->RefreshWorld();
+        parent_->childrenMarked_ = false;
         worldPosition_ =
             parent_->worldPosition_ + parent_->worldRotation_ * (parent_->worldScale_ * localPosition_);
         worldRotation_ = parent_->worldRotation_ * localRotation_;
@@ -230,6 +238,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     parent_ = newParent;
     if (parent_) {
         parent_->children_.push_back(this);
+        parent_->childrenMarked_ = false;
     } else if (gameObject_->scene()) {
         gameObject_->scene()->AddRoot(this);
     }

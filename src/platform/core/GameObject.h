@@ -136,6 +136,7 @@ private:
     // `what` as TransformObserver bits, kOwn left out: this transform gets it, its subtree not.
     void MarkChanged(unsigned what);
     void MarkDescendant(unsigned what);
+    void MarkChildren(unsigned what);
     // The world pose is cached and marked stale by any change of this transform or an
     // ancestor; a stale pose is rebuilt from the parent's on the first read. A clean pose
     // implies clean poses all the way up, so a change only has to mark downwards.
@@ -153,6 +154,9 @@ private:
     Quaternion localRotation_{1.f, 0.f, 0.f, 0.f};
     Vector3 localScale_{1.f};
     mutable bool worldStale_ = true;
+    // Every child was marked by this transform's last walk and none has been read since (a
+    // child's refresh clears it, in the parent it reads anyway): the next move stops here.
+    mutable bool childrenMarked_ = false;
     mutable Vector3 worldPosition_{0.f};
     mutable Quaternion worldRotation_{1.f, 0.f, 0.f, 0.f};
     mutable Vector3 worldScale_{1.f};

@@ -14,6 +14,7 @@ GameObject* Scene::CreateGameObject(std::string name, Transform* parent) {
     if (parent && parent->gameObject().scene() == this) {
         obj->transform_.parent_ = parent;
         parent->children_.push_back(&obj->transform_);
+        parent->childrenMarked_ = false;
     } else {
         AddRoot(&obj->transform_);
     }

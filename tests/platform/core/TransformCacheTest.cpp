@@ -144,4 +144,52 @@ TEST(TransformObserverTest, HearsOwnChangesAndAncestorsApart) {
     chain.leaf->transform().RemoveObserver(&onLeaf);
 }
 
+// A move walks a subtree only as far as something has read since the last one: the walk has
+// to find a pose read under any one child, and a child put in since.
+TEST(TransformObserverTest, APoseReadBetweenMovesIsMarkedAgainWhereverItSits) {
+    Engine engine;
+    GameObject* root = GameObject::Create("Root");
+    GameObject* left = GameObject::Create("Left", &root->transform());
+    GameObject* right = GameObject::Create("Right", &root->transform());
+    GameObject* leftLeaf = GameObject::Create("LeftLeaf", &left->transform());
+    GameObject* rightLeaf = GameObject::Create("RightLeaf", &right->transform());
+    right->transform().SetLocalPosition({0.f, 1.f, 0.f});
+    rightLeaf->transform().SetLocalPosition({0.f, 0.f, 1.f});
+    Recorder onLeft, onRight;
+    leftLeaf->transform().AddObserver(&onLeft);
+    rightLeaf->transform().AddObserver(&onRight);
+    (void)leftLeaf->transform().position();
+    (void)rightLeaf->transform().position();
+
+    Transform& moved = root->transform();
+    for (float x = 1.f; x <= 3.f; x += 1.f) {
+        moved.SetPosition({x, 0.f, 0.f});
+        // Only the right leaf is read between moves.
+        ExpectNear(rightLeaf->transform().position(), {x, 1.f, 1.f});
+    }
+    EXPECT_EQ(onRight.seen.size(), 3u) << "read after every move, so it hears every move";
+    EXPECT_EQ(onLeft.seen.size(), 1u) << "never read, so it heard the first move only";
+    ExpectNear(leftLeaf->transform().position(), {3.f, 0.f, 0.f});
+    moved.SetPosition({4.f, 0.f, 0.f});
+    EXPECT_EQ(onLeft.seen.size(), 2u) << "read once, it hears the next move";
+
+    // A child put in after a walk, and read, is found by the next one.
+    GameObject* late = GameObject::Create("Late");
+    late->transform().SetPosition({0.f, 5.f, 0.f});
+    late->transform().SetParent(&left->transform(), false);
+    Recorder onLate;
+    late->transform().AddObserver(&onLate);
+    ExpectNear(late->transform().position(), {4.f, 5.f, 0.f});
+    moved.SetPosition({6.f, 0.f, 0.f});
+    EXPECT_EQ(onLate.seen.size(), 1u);
+    ExpectNear(late->transform().position(), {6.f, 5.f, 0.f});
+    GameObject* made = GameObject::Create("Made", &right->transform());
+    ExpectNear(made->transform().position(), {6.f, 1.f, 0.f});
+    moved.SetPosition({7.f, 0.f, 0.f});
+    ExpectNear(made->transform().position(), {7.f, 1.f, 0.f});
+    leftLeaf->transform().RemoveObserver(&onLeft);
+    rightLeaf->transform().RemoveObserver(&onRight);
+    late->transform().RemoveObserver(&onLate);
+}
+
 }  // namespace
