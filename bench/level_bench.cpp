@@ -359,16 +359,16 @@ private:
         std::unique_ptr<btCollisionShape> shape;
         Vector3 center(0.f);
         if (auto* box = dynamic_cast<const BoxCollider*>(&c)) {
-            shape = std::make_unique<btBoxShape>(Bt(box->size * s * 0.5f));
-            center = box->center * s;
+            shape = std::make_unique<btBoxShape>(Bt(box->size.value() * s * 0.5f));
+            center = box->center.value() * s;
         } else if (auto* sphere = dynamic_cast<const SphereCollider*>(&c)) {
             shape = std::make_unique<btSphereShape>(sphere->radius * std::max(s.x, std::max(s.y, s.z)));
-            center = sphere->center * s;
+            center = sphere->center.value() * s;
         } else if (auto* capsule = dynamic_cast<const CapsuleCollider*>(&c)) {
             const float r = capsule->radius * std::max(s.x, s.z);
             const float h = std::max(capsule->height * s.y, 2.f * r);
             shape = std::make_unique<btCapsuleShape>(r, h - 2.f * r);
-            center = capsule->center * s;
+            center = capsule->center.value() * s;
         } else {
             std::abort();
         }

@@ -11,6 +11,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/core/Mirrored.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Routine.h"
@@ -278,7 +279,8 @@ public:
 
     std::string name;
     std::string tag = "Untagged";
-    int layer = 0;
+    // The physics world mirrors it (a collider or body on another layer is refiltered).
+    Mirrored<int> layer = 0;
     bool CompareTag(std::string_view t) const { return tag == t; }
 
     bool activeSelf() const { return activeSelf_; }

@@ -61,9 +61,9 @@ public:
 
     // Switchable at any time; the change takes effect at the next physics step. Triggers
     // never push anything; they only report OnTriggerEnter/Stay/Exit.
-    bool isTrigger = false;
+    Mirrored<bool> isTrigger = false;
     // In the object's local space (scaled by the transform).
-    Vector3 center{0.f};
+    Mirrored<Vector3> center = Vector3(0.f);
 
     virtual Shape shapeType() const = 0;
     // The nearest enabled Rigidbody on this object or a parent; none makes a static collider.
@@ -85,22 +85,22 @@ private:
 
 class BoxCollider : public Collider {
 public:
-    Vector3 size{1.f};
+    Mirrored<Vector3> size = Vector3(1.f);
     Shape shapeType() const override { return Shape::Box; }
 };
 
 class SphereCollider : public Collider {
 public:
-    float radius = 0.5f;
+    Mirrored<float> radius = 0.5f;
     Shape shapeType() const override { return Shape::Sphere; }
 };
 
 class CapsuleCollider : public Collider {
 public:
-    float radius = 0.5f;
+    Mirrored<float> radius = 0.5f;
     // End to end, caps included; never less than two radii.
-    float height = 2.f;
+    Mirrored<float> height = 2.f;
     // Axis of the capsule in local space: 0 = X, 1 = Y, 2 = Z.
-    int direction = 1;
+    Mirrored<int> direction = 1;
     Shape shapeType() const override { return Shape::Capsule; }
 };

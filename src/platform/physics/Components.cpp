@@ -53,7 +53,7 @@ Bounds Collider::bounds() const {
     b.center = t.TransformPoint(center);
     switch (shapeType()) {
         case Shape::Box:
-            b.extents = absR * (glm::abs(static_cast<const BoxCollider*>(this)->size) * s * 0.5f);
+            b.extents = absR * (glm::abs(static_cast<const BoxCollider*>(this)->size.value()) * s * 0.5f);
             break;
         case Shape::Sphere: {
             float radius =
@@ -63,7 +63,7 @@ Bounds Collider::bounds() const {
         }
         case Shape::Capsule: {
             auto* cap = static_cast<const CapsuleCollider*>(this);
-            int dir = std::clamp(cap->direction, 0, 2);
+            int dir = std::clamp(cap->direction.value(), 0, 2);
             float radius = std::fabs(cap->radius) * std::max(s[(dir + 1) % 3], s[(dir + 2) % 3]);
             float half = std::max(std::fabs(cap->height) * s[dir] * 0.5f, radius);
             Vector3 axis = glm::abs(r[dir]) * (half - radius);

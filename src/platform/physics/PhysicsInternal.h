@@ -361,6 +361,8 @@ private:
     bool delivering_ = false;
     bool structureDirty_ = false;
     bool filterDirty_ = false;
+    // The count of changed settings (mirrored::Changes) as of the last look at every record.
+    uint64_t settingsSeen_ = ~uint64_t{0};
     bool aabbsStale_ = false;
     float lastDt_ = 0.02f;
 };

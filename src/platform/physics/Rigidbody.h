@@ -42,17 +42,17 @@ class Rigidbody : public Component {
 public:
     ~Rigidbody() override;
 
-    float mass = 1.f;
+    Mirrored<float> mass = 1.f;
     // Linear and angular damping per second, as the engine this API imitates defines them.
-    float drag = 0.f;
-    float angularDrag = 0.05f;
-    bool useGravity = true;
+    Mirrored<float> drag = 0.f;
+    Mirrored<float> angularDrag = 0.05f;
+    Mirrored<bool> useGravity = true;
     // A kinematic body is pushed by nothing. It jumps to wherever its transform is put
     // (with no velocity), and MovePosition/MoveRotation carry it there over the next step
     // with the velocity that takes, pushing dynamic bodies on the way. Switching to
     // dynamic starts it from rest. Switchable at any time.
-    bool isKinematic = false;
-    RigidbodyConstraints constraints = RigidbodyConstraints::None;
+    Mirrored<bool> isKinematic = false;
+    Mirrored<RigidbodyConstraints> constraints = RigidbodyConstraints::None;
 
     // As of the last physics step, or as last set.
     Vector3 velocity() const { return velocity_; }

@@ -23,7 +23,7 @@ float Positive(float v, const char* what, const Collider& c) {
 ShapeParams ReadParams(const Collider& c, const Transform& t) {
     ShapeParams p;
     p.type = c.shapeType();
-    p.center = Finite(c.center) ? c.center : Vector3(0.f);
+    p.center = Finite(c.center) ? c.center.value() : Vector3(0.f);
     p.scale = glm::abs(t.parent() ? t.lossyScale() : t.localScale());
     switch (p.type) {
         case Collider::Shape::Box:
@@ -81,6 +81,16 @@ void WorldImpl::Flush(FlushMode mode, float dt) {
     if (!delivering_ && !purgeList_.empty()) Purge();
     if (filterDirty_) RefilterAll();
     movedBodies_.clear();
+    // Settings are fields game code may set at any time. Each change is counted, so every
+    // record is looked at only in a flush that follows one.
+    const uint64_t changes = mirrored::Changes();
+    if (changes != settingsSeen_) {
+        settingsSeen_ = changes;
+        for (ColliderRec* c : colliders_)
+            if (!c->queued && SettingsChanged(*c)) QueueCollider(*c);
+        for (BodyRec* b : bodies_)
+            if (!b->queued && SettingsChanged(*b)) QueueBody(*b);
+    }
     SyncColliders(mode);
     SyncBodies(mode, dt);
     for (BodyRec* b : movedBodies_) SyncRidingTriggers(*b);
@@ -98,7 +108,10 @@ void WorldImpl::RefilterAll() {
             RemoveObject(*c);
             AddObject(*c);
         }
-    for (BodyRec* b : bodies_) b->needsRebuild = true;
+    for (BodyRec* b : bodies_) {
+        b->needsRebuild = true;
+        QueueBody(*b);
+    }
 }
 
 void WorldImpl::Purge() {
@@ -122,12 +135,12 @@ void WorldImpl::Purge() {
 
 bool WorldImpl::SettingsChanged(const ColliderRec& c) {
     const Collider& comp = *c.comp;
-    if (comp.isTrigger != c.trigger || comp.gameObject().layer != c.layer || comp.center != c.rawCenter)
+    if (comp.isTrigger != c.trigger || comp.gameObject().layer != c.layer || comp.center.value() != c.rawCenter)
         return true;
     // A collider's kind is its class: the type read at the last sync is the component's.
     switch (comp.shapeType()) {
         case Collider::Shape::Box:
-            return static_cast<const BoxCollider&>(comp).size != c.rawSize;
+            return static_cast<const BoxCollider&>(comp).size.value() != c.rawSize;
         case Collider::Shape::Sphere:
             return static_cast<const SphereCollider&>(comp).radius != c.rawRadius;
         case Collider::Shape::Capsule: {
@@ -141,9 +154,6 @@ bool WorldImpl::SettingsChanged(const ColliderRec& c) {
 
 // Colliders that moved, were (re)bound or changed a setting; the rest are as Bullet has them.
 void WorldImpl::SyncColliders(FlushMode mode) {
-    // Settings are plain fields game code may set at any time: a cheap look at each.
-    for (ColliderRec* c : colliders_)
-        if (!c->queued && SettingsChanged(*c)) QueueCollider(*c);
     size_t kept = 0;
     for (size_t i = 0; i < dirtyColliders_.size(); ++i) {
         ColliderRec* c = dirtyColliders_[i];
@@ -239,13 +249,11 @@ bool WorldImpl::SettingsChanged(const BodyRec& b) {
     const Rigidbody& rb = *b.comp;
     return b.needsRebuild || rb.isKinematic != b.kinematic || rb.gameObject().layer != b.layer ||
            rb.mass != b.rawMass || rb.drag != b.drag || rb.angularDrag != b.angularDrag ||
-           rb.useGravity != b.useGravity || static_cast<int>(rb.constraints) != b.constraints;
+           rb.useGravity != b.useGravity || static_cast<int>(rb.constraints.value()) != b.constraints;
 }
 
 // Bodies that moved, were asked for something or changed a setting.
 void WorldImpl::SyncBodies(FlushMode mode, float dt) {
-    for (BodyRec* b : bodies_)
-        if (!b->queued && SettingsChanged(*b)) QueueBody(*b);
     size_t kept = 0;
     for (size_t i = 0; i < dirtyBodies_.size(); ++i) {
         BodyRec* b = dirtyBodies_[i];

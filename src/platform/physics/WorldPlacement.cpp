@@ -80,6 +80,7 @@ void WorldImpl::Place(ColliderRec& c, BodyRec* body, bool trigger) {
     if (body) {
         body->colliders.push_back(&c);
         body->needsRebuild = true;
+        QueueBody(*body);
         if (trigger) ++body->triggerCount;
         ComputeLocal(c, *body);
     } else {
@@ -117,6 +118,7 @@ void WorldImpl::Unplace(ColliderRec& c) {
         std::erase(c.body->colliders, &c);
         if (c.trigger) --c.body->triggerCount;
         c.body->needsRebuild = true;
+        if (c.body->registered) QueueBody(*c.body);
     }
     RemoveObject(c);
     c.body = nullptr;
