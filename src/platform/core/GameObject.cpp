@@ -329,6 +329,10 @@ GameObject::GameObject(std::string n) : name(std::move(n)), transform_(*this) {}
 
 GameObject::~GameObject() = default;
 
+void GameObject::MirroredSettingChanged() {
+    for (auto& c : components_) c->ObjectSettingChanged();
+}
+
 GameObject* GameObject::Create(std::string name, Transform* parent) {
     Engine* engine = Engine::Current();
     if (!engine) return nullptr;

@@ -242,6 +242,11 @@ public:
     virtual void OnTriggerStay(Collider&) {}
     virtual void OnTriggerExit(Collider&) {}
 
+protected:
+    // A mirrored setting of the component's object changed (its layer): a component that
+    // mirrors the object elsewhere notes it for its system.
+    virtual void ObjectSettingChanged() {}
+
 private:
     friend class GameObject;
     friend class Engine;
@@ -265,7 +270,7 @@ private:
         routines_;
 };
 
-class GameObject : public EngineObject {
+class GameObject : public EngineObject, private MirrorOwner {
 public:
     // Created in the active scene, or in the parent's scene.
     static GameObject* Create(std::string name = "GameObject", Transform* parent = nullptr);
@@ -280,7 +285,7 @@ public:
     std::string name;
     std::string tag = "Untagged";
     // The physics world mirrors it (a collider or body on another layer is refiltered).
-    Mirrored<int> layer = 0;
+    Mirrored<int> layer{this, 0};
     bool CompareTag(std::string_view t) const { return tag == t; }
 
     bool activeSelf() const { return activeSelf_; }
@@ -364,6 +369,8 @@ private:
     bool WantsLive() const;
     void GoLive();
     void GoDark();
+    // The layer changed: its components hear of it.
+    void MirroredSettingChanged() override;
 
     Transform transform_;
     Scene* scene_ = nullptr;

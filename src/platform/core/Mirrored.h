@@ -1,42 +1,41 @@
-// A component setting that an engine system keeps a copy of elsewhere: a body's mass or a
-// collider's size in the physics world, an object's layer. It reads and is assigned as the
-// plain value. An assignment that changes the value counts one change for the whole run, so
-// a system looks at its copies again only after some setting changed, not at every step.
+// A setting that an engine system keeps a copy of elsewhere: a body's mass or a collider's
+// size in the physics world, an object's layer. It reads and is assigned as the plain value;
+// an assignment that changes the value tells the setting's owner, which tells the system, so
+// the system looks at the settings of what changed instead of every setting at every step.
 #pragma once
 
-#include <atomic>
-#include <cstdint>
+// What owns mirrored settings: told of each change as it is made. It may only note the
+// change (queue itself for the system's next look), never read or change other state.
+class MirrorOwner {
+public:
+    virtual void MirroredSettingChanged() = 0;
 
-namespace mirrored {
-inline std::atomic<uint64_t> g_changes{0};
-// Every change of every mirrored setting so far; a system keeps the count it last looked at.
-inline uint64_t Changes() {
-    return g_changes.load(std::memory_order_relaxed);
-}
-inline void CountChange() {
-    g_changes.fetch_add(1, std::memory_order_relaxed);
-}
-}  // namespace mirrored
+protected:
+    MirrorOwner() = default;
+    ~MirrorOwner() = default;
+    MirrorOwner(const MirrorOwner&) = delete;
+    MirrorOwner& operator=(const MirrorOwner&) = delete;
+};
 
 template <typename T>
 class Mirrored {
 public:
-    constexpr Mirrored() = default;
-    constexpr Mirrored(const T& v) : value_(v) {}  // NOLINT: reads as the plain value
-    constexpr Mirrored(const Mirrored& other) : value_(other.value_) {}
+    // Only as a member of its owner, which it tells of every change.
+    Mirrored(MirrorOwner* owner, const T& v) : owner_(owner), value_(v) {}
+    Mirrored(const Mirrored&) = delete;
     Mirrored& operator=(const Mirrored& other) { return *this = other.value_; }
     Mirrored& operator=(const T& v) {
         // A value that is not equal to itself (a NaN) counts as changed every time.
         if (!(value_ == v)) {
             value_ = v;
-            mirrored::CountChange();
+            owner_->MirroredSettingChanged();
         }
         return *this;
     }
-    constexpr operator const T&() const { return value_; }  // NOLINT: reads as the plain value
-    constexpr const T& value() const { return value_; }
-    // Members of the value, read only: write the whole value so the change is counted.
-    constexpr const T* operator->() const { return &value_; }
+    operator const T&() const { return value_; }  // NOLINT: reads as the plain value
+    const T& value() const { return value_; }
+    // Members of the value, read only: write the whole value so the change is seen.
+    const T* operator->() const { return &value_; }
 
     template <typename U>
     Mirrored& operator+=(const U& d) {
@@ -52,5 +51,6 @@ public:
     }
 
 private:
-    T value_{};
+    MirrorOwner* owner_;
+    T value_;
 };

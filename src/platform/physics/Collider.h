@@ -53,7 +53,7 @@ struct Collision {
 //  The object that went away (deactivated or destroyed) hears nothing itself; a collider
 //  merely disabled still tells its own object. Pairs whose bodies are all asleep stay
 //  touching without Stay callbacks, as sleeping bodies do.
-class Collider : public Component {
+class Collider : public Component, protected MirrorOwner {
 public:
     enum class Shape { Box, Sphere, Capsule };
 
@@ -61,9 +61,9 @@ public:
 
     // Switchable at any time; the change takes effect at the next physics step. Triggers
     // never push anything; they only report OnTriggerEnter/Stay/Exit.
-    Mirrored<bool> isTrigger = false;
+    Mirrored<bool> isTrigger{this, false};
     // In the object's local space (scaled by the transform).
-    Mirrored<Vector3> center = Vector3(0.f);
+    Mirrored<Vector3> center{this, Vector3(0.f)};
 
     virtual Shape shapeType() const = 0;
     // The nearest enabled Rigidbody on this object or a parent; none makes a static collider.
@@ -77,6 +77,9 @@ public:
 
 protected:
     Collider() = default;
+    // A setting or the object's layer changed: the world looks at this collider next flush.
+    void MirroredSettingChanged() override;
+    void ObjectSettingChanged() override { MirroredSettingChanged(); }
 
 private:
     friend class physics_detail::WorldImpl;
@@ -85,22 +88,22 @@ private:
 
 class BoxCollider : public Collider {
 public:
-    Mirrored<Vector3> size = Vector3(1.f);
+    Mirrored<Vector3> size{this, Vector3(1.f)};
     Shape shapeType() const override { return Shape::Box; }
 };
 
 class SphereCollider : public Collider {
 public:
-    Mirrored<float> radius = 0.5f;
+    Mirrored<float> radius{this, 0.5f};
     Shape shapeType() const override { return Shape::Sphere; }
 };
 
 class CapsuleCollider : public Collider {
 public:
-    Mirrored<float> radius = 0.5f;
+    Mirrored<float> radius{this, 0.5f};
     // End to end, caps included; never less than two radii.
-    Mirrored<float> height = 2.f;
+    Mirrored<float> height{this, 2.f};
     // Axis of the capsule in local space: 0 = X, 1 = Y, 2 = Z.
-    Mirrored<int> direction = 1;
+    Mirrored<int> direction{this, 1};
     Shape shapeType() const override { return Shape::Capsule; }
 };

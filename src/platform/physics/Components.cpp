@@ -105,6 +105,14 @@ void Rigidbody::Requested() {
     if (rec_ && rec_->registered) rec_->world->QueueBody(*rec_);
 }
 
+void Rigidbody::MirroredSettingChanged() {
+    Requested();
+}
+
+void Collider::MirroredSettingChanged() {
+    if (rec_ && rec_->registered) rec_->world->QueueCollider(*rec_);
+}
+
 void Rigidbody::SetVelocity(const Vector3& v) {
     if (Refuse(*this, "SetVelocity", physics_detail::Finite(v))) return;
     velocity_ = v;

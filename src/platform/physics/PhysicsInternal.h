@@ -59,21 +59,15 @@ struct ShapeParams {
 // One collider as the simulation knows it. Lives from the collider's first OnEnable to
 // its OnDestroy; while registered it is either a child shape of a body, or its own
 // collision object (a static collider, or a trigger riding on a body). It watches its
-// transform, so a flush only looks at the colliders that moved.
+// transform and its component queues it on a new setting, so a flush only looks at the
+// colliders that moved or changed.
 struct alignas(64) ColliderRec final : TransformObserver {
     void TransformChanged(Transform& t, unsigned what) override;
 
-    // What every flush reads of every collider to see a changed setting comes first, so the
-    // look costs one cache line of the record: the component's fields as last read (before
-    // they are made safe), compared without rebuilding anything.
     Collider* comp = nullptr;
     bool queued = false;  // in the world's list of colliders to sync
     bool trigger = false;
     int layer = 0;
-    Vector3 rawCenter{0.f};
-    Vector3 rawSize{0.f};
-    float rawRadius = 0.f;
-    float rawHeight = 0.f;
 
     WorldImpl* world = nullptr;
     Transform* transform = nullptr;  // the collider's, cached off the hot paths
@@ -106,7 +100,7 @@ struct alignas(64) ColliderRec final : TransformObserver {
 struct alignas(64) BodyRec final : TransformObserver {
     void TransformChanged(Transform& t, unsigned what) override;
 
-    // What every flush reads of every body comes first, in one cache line: the settings as
+    // What a flush reads of a body it syncs comes first, in one cache line: the settings as
     // last applied to Bullet, and what the joints and riding triggers look at.
     Rigidbody* comp = nullptr;
     bool queued = false;  // in the world's list of bodies to sync
@@ -114,7 +108,6 @@ struct alignas(64) BodyRec final : TransformObserver {
     bool registered = false;
     bool kinematic = false;
     bool useGravity = true;
-    float rawMass = -1.f;
     float drag = -1.f;
     float angularDrag = -1.f;
     int constraints = -1;
@@ -281,10 +274,8 @@ private:
     void Purge();
     void SyncColliders(FlushMode mode);
     void SyncCollider(ColliderRec& c, FlushMode mode);
-    static bool SettingsChanged(const ColliderRec& c);
     void SyncBodies(FlushMode mode, float dt);
     void SyncBody(BodyRec& b, FlushMode mode, float dt);
-    static bool SettingsChanged(const BodyRec& b);
     void SyncRidingTriggers(BodyRec& b);
     void SyncJoints();
     bool NeedsWorld(const BodyRec& b) const;
@@ -361,8 +352,6 @@ private:
     bool delivering_ = false;
     bool structureDirty_ = false;
     bool filterDirty_ = false;
-    // The count of changed settings (mirrored::Changes) as of the last look at every record.
-    uint64_t settingsSeen_ = ~uint64_t{0};
     bool aabbsStale_ = false;
     float lastDt_ = 0.02f;
 };

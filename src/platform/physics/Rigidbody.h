@@ -38,21 +38,21 @@ constexpr bool HasFlag(RigidbodyConstraints set, RigidbodyConstraints flag) {
     return (static_cast<int>(set) & static_cast<int>(flag)) != 0;
 }
 
-class Rigidbody : public Component {
+class Rigidbody : public Component, private MirrorOwner {
 public:
     ~Rigidbody() override;
 
-    Mirrored<float> mass = 1.f;
+    Mirrored<float> mass{this, 1.f};
     // Linear and angular damping per second, as the engine this API imitates defines them.
-    Mirrored<float> drag = 0.f;
-    Mirrored<float> angularDrag = 0.05f;
-    Mirrored<bool> useGravity = true;
+    Mirrored<float> drag{this, 0.f};
+    Mirrored<float> angularDrag{this, 0.05f};
+    Mirrored<bool> useGravity{this, true};
     // A kinematic body is pushed by nothing. It jumps to wherever its transform is put
     // (with no velocity), and MovePosition/MoveRotation carry it there over the next step
     // with the velocity that takes, pushing dynamic bodies on the way. Switching to
     // dynamic starts it from rest. Switchable at any time.
-    Mirrored<bool> isKinematic = false;
-    Mirrored<RigidbodyConstraints> constraints = RigidbodyConstraints::None;
+    Mirrored<bool> isKinematic{this, false};
+    Mirrored<RigidbodyConstraints> constraints{this, RigidbodyConstraints::None};
 
     // As of the last physics step, or as last set.
     Vector3 velocity() const { return velocity_; }
@@ -78,8 +78,13 @@ public:
     void OnDisable() override;
     void OnDestroy() override;
 
+protected:
+    void ObjectSettingChanged() override { MirroredSettingChanged(); }
+
 private:
     friend class physics_detail::WorldImpl;
+    // A setting or the object's layer changed: the world looks at this body next flush.
+    void MirroredSettingChanged() override;
     // Tells the world this body has a request for the next step.
     void Requested();
     physics_detail::BodyRec* rec_ = nullptr;

@@ -172,7 +172,6 @@ void WorldImpl::Rebuild(BodyRec& b) {
 void WorldImpl::ApplySettings(BodyRec& b, bool force) {
     Rigidbody& rb = *b.comp;
     btRigidBody& body = *b.body;
-    b.rawMass = rb.mass;
     float mass = std::max(std::isfinite(rb.mass) ? rb.mass.value() : 1.f, 1e-7f);
     int constraints = static_cast<int>(rb.constraints.value());
     if (force || mass != b.mass) {

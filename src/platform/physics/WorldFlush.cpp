@@ -81,16 +81,6 @@ void WorldImpl::Flush(FlushMode mode, float dt) {
     if (!delivering_ && !purgeList_.empty()) Purge();
     if (filterDirty_) RefilterAll();
     movedBodies_.clear();
-    // Settings are fields game code may set at any time. Each change is counted, so every
-    // record is looked at only in a flush that follows one.
-    const uint64_t changes = mirrored::Changes();
-    if (changes != settingsSeen_) {
-        settingsSeen_ = changes;
-        for (ColliderRec* c : colliders_)
-            if (!c->queued && SettingsChanged(*c)) QueueCollider(*c);
-        for (BodyRec* b : bodies_)
-            if (!b->queued && SettingsChanged(*b)) QueueBody(*b);
-    }
     SyncColliders(mode);
     SyncBodies(mode, dt);
     for (BodyRec* b : movedBodies_) SyncRidingTriggers(*b);
@@ -133,25 +123,6 @@ void WorldImpl::Purge() {
     purgeList_.clear();
 }
 
-bool WorldImpl::SettingsChanged(const ColliderRec& c) {
-    const Collider& comp = *c.comp;
-    if (comp.isTrigger != c.trigger || comp.gameObject().layer != c.layer || comp.center.value() != c.rawCenter)
-        return true;
-    // A collider's kind is its class: the type read at the last sync is the component's.
-    switch (comp.shapeType()) {
-        case Collider::Shape::Box:
-            return static_cast<const BoxCollider&>(comp).size.value() != c.rawSize;
-        case Collider::Shape::Sphere:
-            return static_cast<const SphereCollider&>(comp).radius != c.rawRadius;
-        case Collider::Shape::Capsule: {
-            auto& cap = static_cast<const CapsuleCollider&>(comp);
-            return cap.radius != c.rawRadius || cap.height != c.rawHeight ||
-                   cap.direction != c.params.direction;
-        }
-    }
-    return true;
-}
-
 // Colliders that moved, were (re)bound or changed a setting; the rest are as Bullet has them.
 void WorldImpl::SyncColliders(FlushMode mode) {
     size_t kept = 0;
@@ -180,19 +151,6 @@ void WorldImpl::SyncCollider(ColliderRec& c, FlushMode mode) {
     BodyRec* want = rebind ? FindBody(comp) : c.body;
     bool trigger = comp.isTrigger;
     ShapeParams params = ReadParams(comp, t);
-    c.rawCenter = comp.center;
-    switch (params.type) {
-        case Collider::Shape::Box:
-            c.rawSize = static_cast<const BoxCollider&>(comp).size;
-            break;
-        case Collider::Shape::Sphere:
-            c.rawRadius = static_cast<const SphereCollider&>(comp).radius;
-            break;
-        case Collider::Shape::Capsule:
-            c.rawRadius = static_cast<const CapsuleCollider&>(comp).radius;
-            c.rawHeight = static_cast<const CapsuleCollider&>(comp).height;
-            break;
-    }
     bool shapeChanged = !c.shape || !(params == c.params);
     int layer = comp.gameObject().layer;
 
@@ -243,13 +201,6 @@ void WorldImpl::SyncCollider(ColliderRec& c, FlushMode mode) {
     }
     c.parent = t.parent();
     c.bindDirty = false;
-}
-
-bool WorldImpl::SettingsChanged(const BodyRec& b) {
-    const Rigidbody& rb = *b.comp;
-    return b.needsRebuild || rb.isKinematic != b.kinematic || rb.gameObject().layer != b.layer ||
-           rb.mass != b.rawMass || rb.drag != b.drag || rb.angularDrag != b.angularDrag ||
-           rb.useGravity != b.useGravity || static_cast<int>(rb.constraints.value()) != b.constraints;
 }
 
 // Bodies that moved, were asked for something or changed a setting.

@@ -1,4 +1,5 @@
-// A mirrored setting counts its changes, so the systems that copy it look again only after one.
+// A mirrored setting tells its owner of each change, so the system that copies it looks at
+// what changed instead of every setting at every step.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,40 +8,53 @@
 
 namespace {
 
-TEST(MirroredTest, OnlyAWriteThatChangesTheValueCounts) {
-    Mirrored<float> mass = 1.f;
-    Mirrored<Vector3> center = Vector3(0.f);
-    const uint64_t before = mirrored::Changes();
-    mass = 1.f;
-    center = Vector3(0.f);
-    Mirrored<float> copy = mass;  // a copy is not a change
-    EXPECT_EQ(mirrored::Changes(), before);
+struct Owner : MirrorOwner {
+    void MirroredSettingChanged() override { ++changes; }
+    int changes = 0;
+    Mirrored<float> mass{this, 1.f};
+    Mirrored<Vector3> center{this, Vector3(0.f)};
+};
 
-    mass = 2.f;
-    EXPECT_EQ(mirrored::Changes(), before + 1);
-    EXPECT_FLOAT_EQ(mass, 2.f);
-    mass += 0.5f;
-    center = Vector3(0.f, 1.f, 0.f);
-    EXPECT_EQ(mirrored::Changes(), before + 3);
-    EXPECT_FLOAT_EQ(mass, 2.5f);
-    EXPECT_FLOAT_EQ(center->y, 1.f);
-    copy = mass;  // assigned from another setting: a new value for this one
-    EXPECT_EQ(mirrored::Changes(), before + 4);
+TEST(MirroredTest, OnlyAWriteThatChangesTheValueTellsTheOwner) {
+    Owner a, b;
+    a.mass = 1.f;
+    a.center = Vector3(0.f);
+    EXPECT_EQ(a.changes, 0);
 
-    // A NaN never equals what was there, so each write of one is seen.
-    mass = std::nanf("");
-    mass = std::nanf("");
-    EXPECT_EQ(mirrored::Changes(), before + 6);
+    a.mass = 2.f;
+    EXPECT_EQ(a.changes, 1);
+    EXPECT_FLOAT_EQ(a.mass, 2.f);
+    a.mass += 0.5f;
+    a.center = Vector3(0.f, 1.f, 0.f);
+    EXPECT_EQ(a.changes, 3);
+    EXPECT_FLOAT_EQ(a.mass, 2.5f);
+    EXPECT_FLOAT_EQ(a.center->y, 1.f);
+    // Assigned from another owner's setting: the one written to hears, the other not.
+    b.mass = a.mass;
+    EXPECT_EQ(b.changes, 1);
+    EXPECT_EQ(a.changes, 3);
+    EXPECT_FLOAT_EQ(b.mass, 2.5f);
+
+    // A NaN never equals what was there, so each write of one is heard.
+    a.mass = std::nanf("");
+    a.mass = std::nanf("");
+    EXPECT_EQ(a.changes, 5);
 }
 
-TEST(MirroredTest, AnObjectsLayerIsMirrored) {
+// Hears of its object's new layer, as a collider or a body does.
+struct LayerWatcher : Component {
+    void ObjectSettingChanged() override { ++heard; }
+    int heard = 0;
+};
+
+TEST(MirroredTest, AnObjectsNewLayerReachesItsComponents) {
     Engine engine;
     GameObject* obj = GameObject::Create("Obj");
-    const uint64_t before = mirrored::Changes();
+    auto* watcher = obj->AddComponent<LayerWatcher>();
     obj->layer = obj->layer;
-    EXPECT_EQ(mirrored::Changes(), before);
+    EXPECT_EQ(watcher->heard, 0);
     obj->layer = 9;
-    EXPECT_EQ(mirrored::Changes(), before + 1);
+    EXPECT_EQ(watcher->heard, 1);
     EXPECT_EQ(1 << obj->layer, 1 << 9);
 }
 

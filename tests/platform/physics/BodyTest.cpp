@@ -183,6 +183,19 @@ TEST_F(LayerScene, ABodyTurnedGhostWhilePressingTheWallGoesThrough) {
     EXPECT_NEAR(body->transform().position().y, 0.5f, 0.05f);
 }
 
+// A static collider's new layer is seen at the next step, though nothing of it moved.
+TEST_F(LayerScene, AGhostRestingOnTheFloorFallsOnceTheFloorLeavesItsLayer) {
+    GameObject* body = Scene();
+    body->layer = kGhost;
+    Steps(60);
+    EXPECT_NEAR(body->transform().position().y, 0.5f, 0.05f);
+    GameObject* floor = GameObject::Find("Floor");
+    ASSERT_NE(floor, nullptr);
+    floor->layer = kWall;
+    Steps(30);
+    EXPECT_LT(body->transform().position().y, 0.f);
+}
+
 TEST_F(PhysicsTest, LayerMatrixIsSymmetricAndRefusesBadLayers) {
     Physics::IgnoreLayerCollision(3, 7);
     EXPECT_TRUE(Physics::GetIgnoreLayerCollision(7, 3));
