@@ -286,7 +286,7 @@ void Engine::DestroyNow(GameObject* obj) {
         obj->scene_->RemoveRoot(&obj->transform());
     }
     for (GameObject* o : tree)
-        if (o->scene_) o->scene_->needsSweep_ = true;
+        if (o->scene_) o->scene_->Doom(o);
 }
 
 void Engine::DestroyComponentNow(Component* c) {

@@ -28,7 +28,7 @@ GameObject* Scene::CreateGameObject(std::string name, Transform* parent) {
                         "\", which is being destroyed; it never wakes and goes with it");
         obj->destroying_ = true;
         obj->MarkDestroyed();
-        needsSweep_ = true;
+        Doom(obj);
         return obj;
     }
     Engine* engine = Engine::Current();
@@ -62,10 +62,22 @@ void Scene::MoveTree(GameObject* obj, Scene& dest) {
 void Scene::Sweep() {
     if (!needsSweep_) return;
     needsSweep_ = false;
-    // Freed in one pass: a destroyed parent's children were destroyed with it.
+    // Freed in one pass that keeps the others' order: a destroyed parent's children were
+    // destroyed with it. The pass compares addresses with the few doomed ones, sorted, and
+    // so does not have to visit every object of a crowded room.
+    std::vector<GameObject*>& wanted = sweepList_;
+    std::sort(wanted.begin(), wanted.end());
+    wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
     std::vector<std::unique_ptr<GameObject>>& doomed = doomed_;
     for (auto& p : objects_)
-        if (p->destroying_) doomed.push_back(std::move(p));
+        if (std::binary_search(wanted.begin(), wanted.end(), p.get()) && p->destroying_)
+            doomed.push_back(std::move(p));
+    if (doomed.size() != wanted.size()) {
+        // Told of an object that is not (or not yet) doomed here: look at every one.
+        for (auto& p : objects_)
+            if (p && p->destroying_) doomed.push_back(std::move(p));
+    }
+    wanted.clear();
     std::erase_if(objects_, [](auto& p) { return !p; });
     doomed.clear();
 }

@@ -13,7 +13,10 @@
 class Scene {
 public:
     // Room to free a crowd of objects in one sweep without growing the list.
-    explicit Scene(std::string name) : name_(std::move(name)) { doomed_.reserve(256); }
+    explicit Scene(std::string name) : name_(std::move(name)) {
+        doomed_.reserve(256);
+        sweepList_.reserve(256);
+    }
     ~Scene();
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
@@ -37,12 +40,18 @@ private:
     void MoveTree(GameObject* obj, Scene& dest);
     // Frees objects whose destruction has run.
     void Sweep();
+    // An object of this scene whose destruction has run, for the next sweep.
+    void Doom(GameObject* obj) {
+        sweepList_.push_back(obj);
+        needsSweep_ = true;
+    }
 
     std::string name_;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Transform*> roots_;
     bool needsSweep_ = false;
     std::vector<std::unique_ptr<GameObject>> doomed_;  // kept, so a sweep allocates nothing
+    std::vector<GameObject*> sweepList_;               // what Doom was told, in any order
 };
 
 // Moves a root object and its children into the run-long scene.
