@@ -2,6 +2,7 @@
 #include "level/Room.h"
 
 #include "core/GameData.h"
+#include "level/Player.h"
 #include "level/RoomControll.h"
 #include "platform/physics/Physics.h"
 
@@ -11,6 +12,18 @@ Vector3 RandomVector(float range) {
     const float y = Random::Range(-range, range);
     const float z = Random::Range(-range, range);
     return {x, y, z};
+}
+
+// A room's coins all look for the monster, and a look through the scene visits every object
+// of a crowded room: the level's own monster is taken when it is the tagged one, as it is
+// in every room.
+GameObject* TaggedPlayer() {
+    if (GameData::ins)
+        if (Player* player = GameData::ins->player.get()) {
+            GameObject& obj = player->gameObject();
+            if (obj.CompareTag("Player") && obj.activeInHierarchy()) return &obj;
+        }
+    return GameObject::FindWithTag("Player");
 }
 }  // namespace
 
@@ -37,7 +50,7 @@ void BitCoinFly::Start() {
 
 Routine BitCoinFly::FindTarget() {
     co_await WaitForSeconds(FindTargetDelay);
-    target = GameObject::FindWithTag("Player");
+    target = TaggedPlayer();
 }
 
 void BitCoinFly::Update() {
