@@ -1,6 +1,7 @@
 #include "platform/core/Scene.h"
 
 #include <algorithm>
+#include <array>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -62,16 +63,27 @@ void Scene::MoveTree(GameObject* obj, Scene& dest) {
 void Scene::Sweep() {
     if (!needsSweep_) return;
     needsSweep_ = false;
-    // Freed in one pass that keeps the others' order: a destroyed parent's children were
-    // destroyed with it. The pass compares addresses with the few doomed ones, sorted, and
-    // so does not have to visit every object of a crowded room.
+    // Freed keeping the others' order: a destroyed parent's children were destroyed with it.
+    // A few doomed objects are found by their addresses, which does not visit every object
+    // of a crowded room; a crowd is found in one pass over all of them.
+    constexpr size_t kFoundOneByOne = 16;
     std::vector<GameObject*>& wanted = sweepList_;
     std::sort(wanted.begin(), wanted.end());
     wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
     std::vector<std::unique_ptr<GameObject>>& doomed = doomed_;
-    for (auto& p : objects_)
-        if (std::binary_search(wanted.begin(), wanted.end(), p.get()) && p->destroying_)
-            doomed.push_back(std::move(p));
+    if (wanted.size() <= kFoundOneByOne) {
+        // Freed in the scene's order, as a pass over all of them would: what a destructor
+        // lets go of (a body leaving the physics world) goes in the same order.
+        std::array<size_t, kFoundOneByOne> places;
+        size_t found = 0;
+        for (GameObject* obj : wanted) {
+            auto it = std::find_if(objects_.begin(), objects_.end(), [obj](auto& p) { return p.get() == obj; });
+            if (it != objects_.end() && (*it)->destroying_)
+                places[found++] = static_cast<size_t>(it - objects_.begin());
+        }
+        std::sort(places.begin(), places.begin() + static_cast<long>(found));
+        for (size_t i = 0; i < found; ++i) doomed.push_back(std::move(objects_[places[i]]));
+    }
     if (doomed.size() != wanted.size()) {
         // Told of an object that is not (or not yet) doomed here: look at every one.
         for (auto& p : objects_)

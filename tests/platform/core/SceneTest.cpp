@@ -34,6 +34,38 @@ TEST(SceneTest, LoadSceneAtEndOfFrameKeepsRunLongObjects) {
     EXPECT_NE(GameObject::Find("other"), nullptr);
 }
 
+// Objects destroyed in one frame are freed at its end in the scene's order, whatever order
+// they were destroyed in and however many there are; the others stay, in their order.
+class FreedOrder : public Component {
+public:
+    static inline std::vector<std::string> freed;
+    ~FreedOrder() override { freed.push_back(gameObject().name); }
+};
+
+TEST(SceneTest, ObjectsDestroyedInAFrameAreFreedInTheScenesOrder) {
+    for (int crowd : {4, 40}) {
+        Engine engine;
+        FreedOrder::freed.clear();
+        std::vector<GameObject*> made;
+        for (int i = 0; i < crowd; ++i) {
+            made.push_back(GameObject::Create("o" + std::to_string(i)));
+            made.back()->AddComponent<FreedOrder>();
+        }
+        std::vector<std::string> expected;
+        for (int i = crowd - 1; i >= 0; --i)
+            if (i % 4 != 0) Destroy(made[static_cast<size_t>(i)]);
+        for (int i = 0; i < crowd; ++i)
+            if (i % 4 != 0) expected.push_back("o" + std::to_string(i));
+        engine.Tick(0.016f);
+        EXPECT_EQ(FreedOrder::freed, expected) << crowd << " objects";
+        std::vector<std::string> left;
+        for (auto& obj : engine.activeScene().objects()) left.push_back(obj->name);
+        std::vector<std::string> kept;
+        for (int i = 0; i < crowd; i += 4) kept.push_back("o" + std::to_string(i));
+        EXPECT_EQ(left, kept) << crowd << " objects";
+    }
+}
+
 TEST(SceneTest, UnknownSceneIsRefusedWithAnError) {
     Engine engine;
     LogCapture logs;
