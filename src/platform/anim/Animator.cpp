@@ -58,6 +58,15 @@ void Animator::SetBool(std::string_view name, bool value) {
     Record(AnimatorRecordKind::Bool, name, value ? 1.f : 0.f);
 }
 
+float Animator::Known(std::string_view name, int& place) const {
+    if (place < 0) {
+        const Param* p = Find(name);
+        if (!p) return 0.f;
+        place = static_cast<int>(p - params_.data());
+    }
+    return params_[static_cast<size_t>(place)].value;
+}
+
 bool Animator::GetBool(std::string_view name) const {
     const Param* p = Find(name);
     return p && p->value != 0.f;
@@ -225,7 +234,7 @@ bool Animator::IsPlaying(std::string_view clipName) const {
 AnimatorPose Animator::Evaluate(float dt) {
     AnimatorPose pose;
 
-    const bool dying = GetBool("Die") || dieLatched_;
+    const bool dying = Known("Die", diePlace_) != 0.f || dieLatched_;
     const float dieLen = std::max(dieDuration, 1e-3f);
     dieTime_ = Mathf::Clamp(dieTime_ + (dying ? dt : -dt), 0.f, dieLen);
     if (dieTime_ > 0.f) {
@@ -233,7 +242,8 @@ AnimatorPose Animator::Evaluate(float dt) {
         pose.rotation = QuatMath::AngleAxis(dieAngle * k, Vec3::right);
     }
 
-    const bool moving = !dying && (GetBool("Move") || GetFloat("Speed") > moveThreshold);
+    const bool moving =
+        !dying && (Known("Move", movePlace_) != 0.f || Known("Speed", speedPlace_) > moveThreshold);
     moveWeight_ = Mathf::MoveTowards(moveWeight_, moving ? 1.f : 0.f, dt / kMoveBlendSeconds);
     if (moveWeight_ > 0.f) {
         movePhase_ = std::fmod(movePhase_ + dt * bobFrequency, 2.0);

@@ -117,6 +117,9 @@ private:
 
     Param& Slot(std::string_view name, ParamKind kind);
     const Param* Find(std::string_view name) const;
+    // The value of a parameter the pose reads every frame, found by name once: parameters
+    // are only ever added, so the place found stays its place. 0 while there is none.
+    float Known(std::string_view name, int& place) const;
     Clip* FindClip(std::string_view name);
     const Clip* FindClip(std::string_view name) const;
     void Record(AnimatorRecordKind kind, std::string_view name, float value);
@@ -129,6 +132,7 @@ private:
     void Unapply();
 
     std::vector<Param> params_;
+    int diePlace_ = -1, movePlace_ = -1, speedPlace_ = -1;
     std::vector<Clip> clips_;
     std::vector<AnimatorRecord> records_;
     bool builtIns_ = false;
