@@ -31,13 +31,14 @@ void WorldImpl::WriteBack() {
     // Bullet's own list of simulated bodies, then the kinematic ones; a body out of the
     // world has nothing to write.
     const auto& inWorld = world_->getNonStaticRigidBodies();
-    for (BodyRec* b : kinematicInWorld_) {
-        if (!b->moved && !b->kinematicMoving) continue;
+    auto take = [&](BodyRec* b) {
         b->depth = 0;
         for (const Transform* t = b->transform->parent(); t; t = t->parent()) ++b->depth;
         deepest = std::max(deepest, b->depth);
         writeOrder_.push_back(b);
-    }
+    };
+    for (BodyRec* b : kinematicInWorld_)
+        if (b->moved || b->kinematicMoving) take(b);
     for (int i = 0; i < inWorld.size(); ++i) {
         auto* b = static_cast<BodyRec*>(inWorld[i]->getUserPointer());
         if (!b || !b->inWorld || b->kinematic) continue;
@@ -46,18 +47,10 @@ void WorldImpl::WriteBack() {
         // Falling asleep, it keeps a last small velocity that the next step clears.
         if (!active && b->wasActive) sleepers_.push_back(b);
         b->wasActive = active;
-        b->depth = 0;
-        for (const Transform* t = b->transform->parent(); t; t = t->parent()) ++b->depth;
-        deepest = std::max(deepest, b->depth);
-        writeOrder_.push_back(b);
+        take(b);
     }
-    for (BodyRec* b : movedOutside_) {
-        if (b->inWorld || !b->registered) continue;
-        b->depth = 0;
-        for (const Transform* t = b->transform->parent(); t; t = t->parent()) ++b->depth;
-        deepest = std::max(deepest, b->depth);
-        writeOrder_.push_back(b);
-    }
+    for (BodyRec* b : movedOutside_)
+        if (!b->inWorld && b->registered) take(b);
     movedOutside_.clear();
     // Parents first, so a child body's pose is not shifted by its parent's write: a stable
     // bucket pass per depth, into a buffer that is kept.
