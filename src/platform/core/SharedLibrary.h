@@ -13,6 +13,16 @@ namespace SharedLibrary {
 void* Open(const char* soname, std::string& error);
 // The address of `name` in any of `libraries`, or null.
 void* Find(std::initializer_list<void*> libraries, const char* name);
+// Points `slot` (a function pointer) at `name` in any of `libraries`. False when it is in none,
+// and `error`, if still empty, then says "<what> has no <name>".
+template <class Fn>
+bool Bind(std::initializer_list<void*> libraries, const char* name, Fn& slot, const std::string& what,
+          std::string& error) {
+    void* found = Find(libraries, name);
+    slot = reinterpret_cast<Fn>(found);
+    if (!found && error.empty()) error = what + " has no " + name;
+    return found != nullptr;
+}
 
 // A library's table of functions as its opening left it: whole, or an error saying why not.
 template <class Api>

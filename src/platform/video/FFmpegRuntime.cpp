@@ -3,7 +3,6 @@
 #include <atomic>
 #include <iterator>
 #include <string>
-#include <type_traits>
 
 extern "C" {
 #include <libavutil/macros.h>
@@ -38,10 +37,8 @@ Loaded Open() {
         }
     }
     auto find = [&](const char* name, auto& slot) {
-        void* f = SharedLibrary::Find({libraries[0], libraries[1], libraries[2], libraries[3]}, name);
-        if (!f && out.error.empty()) out.error = std::string("video: FFmpeg has no ") + name;
-        slot = reinterpret_cast<std::remove_reference_t<decltype(slot)>>(f);
-        return f != nullptr;
+        return SharedLibrary::Bind({libraries[0], libraries[1], libraries[2], libraries[3]}, name, slot,
+                                   "video: FFmpeg", out.error);
     };
     bool all = true;
 #define MG_FFMPEG_FIND(name) all = find(#name, out.api.name) && all;

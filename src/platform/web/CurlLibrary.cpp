@@ -1,7 +1,6 @@
 #include "platform/web/CurlLibrary.h"
 
 #include <atomic>
-#include <type_traits>
 
 #include "platform/core/SharedLibrary.h"
 
@@ -24,10 +23,7 @@ Loaded Open() {
     }
     bool all = true;
     auto find = [&](const char* name, auto& slot) {
-        void* f = SharedLibrary::Find({library}, name);
-        slot = reinterpret_cast<std::remove_reference_t<decltype(slot)>>(f);
-        if (!f && all) out.error = std::string("web: libcurl has no ") + name;
-        all = all && f;
+        all = SharedLibrary::Bind({library}, name, slot, "web: libcurl", out.error) && all;
     };
     CurlLibrary& c = out.api;
     find("curl_global_init", c.global_init);
