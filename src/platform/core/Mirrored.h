@@ -33,22 +33,9 @@ public:
         return *this;
     }
     operator const T&() const { return value_; }  // NOLINT: reads as the plain value
+    // For templates that take the value itself, and for its members (read only: write the
+    // whole value so the change is seen).
     const T& value() const { return value_; }
-    // Members of the value, read only: write the whole value so the change is seen.
-    const T* operator->() const { return &value_; }
-
-    template <typename U>
-    Mirrored& operator+=(const U& d) {
-        return *this = static_cast<T>(value_ + d);
-    }
-    template <typename U>
-    Mirrored& operator-=(const U& d) {
-        return *this = static_cast<T>(value_ - d);
-    }
-    template <typename U>
-    Mirrored& operator*=(const U& d) {
-        return *this = static_cast<T>(value_ * d);
-    }
 
 private:
     MirrorOwner* owner_;

@@ -24,11 +24,11 @@ TEST(MirroredTest, OnlyAWriteThatChangesTheValueTellsTheOwner) {
     a.mass = 2.f;
     EXPECT_EQ(a.changes, 1);
     EXPECT_FLOAT_EQ(a.mass, 2.f);
-    a.mass += 0.5f;
+    a.mass = a.mass + 0.5f;
     a.center = Vector3(0.f, 1.f, 0.f);
     EXPECT_EQ(a.changes, 3);
     EXPECT_FLOAT_EQ(a.mass, 2.5f);
-    EXPECT_FLOAT_EQ(a.center->y, 1.f);
+    EXPECT_FLOAT_EQ(a.center.value().y, 1.f);
     // Assigned from another owner's setting: the one written to hears, the other not.
     b.mass = a.mass;
     EXPECT_EQ(b.changes, 1);
