@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <string>
 
 #include "abilities/AnimateBoostBooton.h"
 #include "abilities/PowerUp.h"
 #include "core/GameData.h"
 #include "platform/anim/Animator.h"
+#include "platform/render/PaintedSprites.h"
 #include "platform/render/Texture2D.h"
 #include "platform/render/TextureGenerator.h"
 #include "platform/sdk/HouseAdView.h"
@@ -102,15 +102,12 @@ bool Inside(Icon icon, float x, float y, float w, float h) {
 TextureHandle PaintIcon(Icon icon, IconSize size);
 
 SpriteRef IconSprite(Icon icon) {
-    static std::map<int, SpriteRef> cache;
-    if (auto it = cache.find(static_cast<int>(icon)); it != cache.end()) return it->second;
-    const IconSize size = SizeOf(icon);
-    // Painted when first drawn, as every picture painted in code is.
-    TextureHandle texture = Texture2D::Deferred("UpgradeIcon", size.width, size.height,
-                                                [icon, size] { return PaintIcon(icon, size); });
-    SpriteRef sprite = MakeSprite("UpgradeIcon", texture);
-    cache.emplace(static_cast<int>(icon), sprite);
-    return sprite;
+    // One for the run, painted when first drawn, as every picture painted in code is.
+    return PaintedSprites::Get("upgrade/icon/" + std::to_string(static_cast<int>(icon)), [icon] {
+        const IconSize size = SizeOf(icon);
+        return MakeSprite("UpgradeIcon", Texture2D::Deferred("UpgradeIcon", size.width, size.height,
+                                                             [icon, size] { return PaintIcon(icon, size); }));
+    });
 }
 
 TextureHandle PaintIcon(Icon icon, IconSize size) {
