@@ -272,17 +272,24 @@ AnimatorPose Animator::Evaluate(float dt) {
 
 Transform* Animator::ResolveTarget() {
     if (GameObject* m = model.get()) return &m->transform();
-    // The child found by name is kept while it is still this object's child: a search of
-    // the children every frame for every animated opponent adds up.
+    // The child found by name is kept while it is still this object's child, and a search
+    // that found none is not made again until a child comes, goes or moves among its
+    // siblings: a search every frame for every animated opponent adds up. (A child renamed
+    // to "Model" is found at the next change of the children.)
     if (GameObject* kept = namedModel_.get();
         kept && kept->transform().parent() == &transform() && kept->name == "Model")
         return &kept->transform();
-    if (Transform* child = transform().Find("Model")) {
+    Transform& own = transform();
+    if (modelSearchFailed_ && modelSearchedEdits_ == own.childrenEdits()) return &own;
+    if (Transform* child = own.Find("Model")) {
         namedModel_ = Ref<GameObject>(&child->gameObject());
+        modelSearchFailed_ = false;
         return child;
     }
     namedModel_.reset();
-    return &transform();
+    modelSearchFailed_ = true;
+    modelSearchedEdits_ = own.childrenEdits();
+    return &own;
 }
 
 void Animator::Unapply() {

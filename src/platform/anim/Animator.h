@@ -142,5 +142,8 @@ private:
     double movePhase_ = 0.0;
     Ref<GameObject> applied_;     // the object the last offsets were put on
     Ref<GameObject> namedModel_;  // the child named "Model" last found
+    // The children searched last found no "Model": not searched again until they change.
+    uint32_t modelSearchedEdits_ = 0;
+    bool modelSearchFailed_ = false;
     AnimatorPose last_;
 };

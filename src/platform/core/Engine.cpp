@@ -279,6 +279,7 @@ void Engine::DestroyNow(GameObject* obj) {
     }
     if (Transform* p = obj->transform().parent()) {
         std::erase(p->children_, &obj->transform());
+        ++p->childrenEdits_;
         obj->transform().parent_ = nullptr;
         obj->transform().MarkChanged(TransformObserver::kMoved | TransformObserver::kScaled |
                                      TransformObserver::kReparented);

@@ -210,6 +210,7 @@ void Transform::SetSiblingIndex(int index) {
     list.erase(it);
     index = std::clamp(index, 0, static_cast<int>(list.size()));
     list.insert(list.begin() + index, this);
+    if (parent_) ++parent_->childrenEdits_;
 }
 
 void Transform::SetAsLastSibling() {
@@ -229,6 +230,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
 
     if (parent_) {
         std::erase(parent_->children_, this);
+        ++parent_->childrenEdits_;
     } else if (gameObject_->scene()) {
         gameObject_->scene()->RemoveRoot(this);
     }
@@ -239,6 +241,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     if (parent_) {
         parent_->children_.push_back(this);
         parent_->childrenMarked_ = false;
+        ++parent_->childrenEdits_;
     } else if (gameObject_->scene()) {
         gameObject_->scene()->AddRoot(this);
     }

@@ -120,6 +120,9 @@ public:
     void SetSiblingIndex(int index);
     void SetAsFirstSibling() { SetSiblingIndex(0); }
     void SetAsLastSibling();
+    // Counts changes to the list of children (one added, taken away or moved among its
+    // siblings), so a search of the children can be kept until the list changes.
+    uint32_t childrenEdits() const { return childrenEdits_; }
 
     // Set by any change of this transform or an ancestor; physics clears it. (Only physics may
     // clear it, and only on a transform whose pose it reads right after: a move marks a subtree
@@ -158,6 +161,7 @@ private:
     // Every child was marked by this transform's last walk and none has been read since (a
     // child's refresh clears it, in the parent it reads anyway): the next move stops here.
     mutable bool childrenMarked_ = false;
+    uint32_t childrenEdits_ = 0;
     mutable Vector3 worldPosition_{0.f};
     mutable Quaternion worldRotation_{1.f, 0.f, 0.f, 0.f};
     mutable Vector3 worldScale_{1.f};

@@ -16,6 +16,7 @@ GameObject* Scene::CreateGameObject(std::string name, Transform* parent) {
         obj->transform_.parent_ = parent;
         parent->children_.push_back(&obj->transform_);
         parent->childrenMarked_ = false;
+        ++parent->childrenEdits_;
     } else {
         AddRoot(&obj->transform_);
     }

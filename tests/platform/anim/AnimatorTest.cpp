@@ -168,6 +168,28 @@ TEST_F(AnimatorTest, OffsetsLeaveOtherMotionOfTheObjectAlone) {
     EXPECT_NEAR(enemy->transform().position().y, 0.f, 1e-5f);
 }
 
+TEST_F(AnimatorTest, AModelChildIsTakenUpWhenItComesAndLeftWhenItGoes) {
+    // Starts with no "Model" child (another child only): the shake moves the object itself.
+    GameObject* enemy = GameObject::Create("enemy");
+    GameObject::Create("Hips", &enemy->transform());
+    auto* anim = enemy->AddComponent<Animator>();
+    anim->playStyle = Animator::PlayStyle::Shake;
+    anim->Play("Play");
+    engine.StepFrames(3);
+    EXPECT_NE(enemy->transform().localPosition().x, 0.f);
+
+    // A "Model" child put in later takes the pose over; the object goes back to its place.
+    GameObject* late = GameObject::Create("Model", &enemy->transform());
+    engine.StepFrames(3);
+    EXPECT_NEAR(enemy->transform().localPosition().x, 0.f, 1e-6f);
+    EXPECT_NE(late->transform().localPosition().x, 0.f);
+
+    // Gone again: the object itself shakes once more.
+    Destroy(late);
+    engine.StepFrames(4);
+    EXPECT_NE(enemy->transform().localPosition().x, 0.f);
+}
+
 TEST_F(AnimatorTest, PlayStartsAClipByNameAndWarnsOfUnknownStates) {
     LogCapture log;
     animator->playStyle = Animator::PlayStyle::Shake;
