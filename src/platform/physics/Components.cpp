@@ -102,10 +102,12 @@ bool Refuse(const Component& c, const char* what, bool finite) {
 }  // namespace
 
 void Rigidbody::Requested() {
+    if (rec_) rec_->requested = true;
     if (rec_ && rec_->registered) rec_->world->QueueBody(*rec_);
 }
 
 void Rigidbody::MirroredSettingChanged() {
+    if (rec_) rec_->settingsDirty = true;
     Requested();
 }
 

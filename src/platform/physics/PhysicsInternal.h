@@ -105,6 +105,8 @@ struct alignas(64) BodyRec final : TransformObserver {
     Rigidbody* comp = nullptr;
     bool queued = false;  // in the world's list of bodies to sync
     bool needsRebuild = true;
+    bool settingsDirty = true;  // a setting of the component was written since the last sync
+    bool requested = false;     // a velocity, force, move or sleep waits for the next step
     bool registered = false;
     bool kinematic = false;
     bool useGravity = true;

@@ -269,6 +269,7 @@ void WorldImpl::ApplyPending(BodyRec& b, float dt) {
         if (rb.sleepRequest_ < 0) body.activate(true);
         b.stepVelocity = FromBt(body.getLinearVelocity());
     }
+    b.requested = false;
     rb.velocitySet_ = rb.angularVelocitySet_ = false;
     rb.hasMovePosition_ = rb.hasMoveRotation_ = false;
     rb.sleepRequest_ = 0;

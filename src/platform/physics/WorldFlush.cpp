@@ -222,12 +222,19 @@ void WorldImpl::SyncBodies(FlushMode mode, float dt) {
 }
 
 void WorldImpl::SyncBody(BodyRec& b, FlushMode mode, float dt) {
-    Rigidbody& rb = *b.comp;
-    if (rb.isKinematic != b.kinematic || rb.gameObject().layer != b.layer) b.needsRebuild = true;
+    // The component is read only when one of its settings was written: a body that only
+    // moved leaves it alone.
+    bool apply = false;
+    if (b.settingsDirty) {
+        b.settingsDirty = false;
+        const Rigidbody& rb = *b.comp;
+        if (rb.isKinematic != b.kinematic || rb.gameObject().layer != b.layer) b.needsRebuild = true;
+        apply = true;
+    }
     if (b.needsRebuild) {
         Rebuild(b);
         movedBodies_.push_back(&b);
-    } else {
+    } else if (apply) {
         ApplySettings(b, false);
     }
     if (mode == FlushMode::Structure) return;
@@ -238,7 +245,8 @@ void WorldImpl::SyncBody(BodyRec& b, FlushMode mode, float dt) {
         Teleport(b, p, q);
         movedBodies_.push_back(&b);
     }
-    if (mode == FlushMode::Step) {
+    // A kinematic body has nothing to take from its component unless it asked for something.
+    if (mode == FlushMode::Step && (b.requested || !b.kinematic)) {
         ApplyPending(b, dt);
         if (b.moved) {
             movedBodies_.push_back(&b);

@@ -10,7 +10,12 @@ void WorldImpl::Step(float dt) {
     if (!(dt > 0.f)) return;
     if (dt != lastDt_) {
         lastDt_ = dt;
-        for (BodyRec* b : bodies_) b->drag = -1.f;  // damping is per step; recompute
+        // Damping is per step: every body takes it again at this flush.
+        for (BodyRec* b : bodies_) {
+            b->drag = -1.f;
+            b->settingsDirty = true;
+            if (b->registered) QueueBody(*b);
+        }
     }
     Flush(FlushMode::Step, dt);
     // A body that fell asleep in the last step had its velocity cleared by this one's start.

@@ -339,6 +339,23 @@ INSTANTIATE_TEST_SUITE_P(Modes, ForceModeTest,
                                                      10.f * 0.02f}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(PhysicsTest, DragTakesEachStepsShareWhenTheStepLengthChanges) {
+    // Drag slows a body by 1 / (1 + drag * dt) a step, whatever the step's length. The
+    // sliding body is queued by nothing once it moves: only the new length can retune it.
+    GameObject* ball = MakeBall("Ball", Vec3::zero);
+    auto* rb = ball->GetComponent<Rigidbody>();
+    rb->useGravity = false;
+    rb->drag = 2.f;
+    rb->SetVelocity({10.f, 0.f, 0.f});
+    Steps(10);
+    float expected = 10.f * std::pow(1.f / (1.f + 2.f * 0.02f), 10.f);
+    ASSERT_NEAR(rb->velocity().x, expected, expected * 1e-3f);
+    engine.clock().fixedDeltaTime = 0.01f;
+    Steps(50);
+    expected *= std::pow(1.f / (1.f + 2.f * 0.01f), 50.f);
+    EXPECT_NEAR(rb->velocity().x, expected, expected * 2e-3f);
+}
+
 TEST_F(PhysicsTest, ConstraintsFreezeTheChosenAxes) {
     GameObject* ball = MakeBall("Ball", {0.f, 5.f, 0.f});
     auto* rb = ball->GetComponent<Rigidbody>();
