@@ -72,10 +72,12 @@ void RectTransform::TransformChanged(Transform&, unsigned what) {
     // A position written into the Transform from outside is taken over at the next layout;
     // with no rectangle above it (a world-space canvas carried about) there is nothing to lay
     // out: its anchored position is its local one, read when asked.
-    if (own && (what & TransformObserver::kPlaced) && !pushing_ && parentRectTransform()) QueueLayout();
+    if (own && (what & TransformObserver::kPlaced) && !pushing_ && parentRectTransform())
+        QueueLayout(/*keepChildren=*/true);
 }
 
-void RectTransform::QueueLayout() {
+void RectTransform::QueueLayout(bool keepChildren) {
+    if (!keepChildren) childrenTrusted_ = false;
     if (layoutQueued_ || !ui_) return;
     layoutQueued_ = true;
     ui_->dirty_.push_back(this);
@@ -178,6 +180,9 @@ void RectTransform::LayoutChildren() {
 void RectTransform::LayoutChildrenIn(const Rect& own) {
     for (Transform* child : transform().children())
         if (auto* rt = ElementOf(child->gameObject()); rt && !rt->LaidOutIn(own)) rt->LayoutIn(own);
+    // Without the UI system to queue them, moved children are found only by this walk.
+    childRect_ = own;
+    childrenTrusted_ = ui_ != nullptr;
 }
 
 // Laid out last in this same rectangle of the same parent, and not moved from outside since:
@@ -195,7 +200,10 @@ void RectTransform::LayoutIn(const Rect& parentRect) {
     Absorb();
     Push(parentRect);
     const Vector2 s = (anchorMax_ - anchorMin_) * parentRect.size() + sizeDelta_;
-    LayoutChildrenIn({-pivot_.x * s.x, -pivot_.y * s.y, s.x, s.y});
+    const Rect own{-pivot_.x * s.x, -pivot_.y * s.y, s.x, s.y};
+    // An element moved by the game (an edge arrow, a bar) keeps its size: its children
+    // are where they were in it.
+    if (!childrenTrusted_ || !(own == childRect_)) LayoutChildrenIn(own);
 }
 
 void RectTransform::LayoutSubtree() {

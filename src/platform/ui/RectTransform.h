@@ -101,7 +101,9 @@ private:
     void LayoutChildrenIn(const Rect& own);
     void LayoutIn(const Rect& parentRect);
     void AfterRectChange();
-    void QueueLayout();
+    // Queued for the next layout. Moved from outside only (`keepChildren`), its children
+    // are still laid out for its rectangle and are left alone if that stays the same.
+    void QueueLayout(bool keepChildren = false);
     static RectTransform* ElementOf(GameObject& obj);
     // Children that cached their parent's rectangle look it up again.
     static void ForgetParentOfChildren(Transform& t);
@@ -125,5 +127,10 @@ private:
     mutable Rect usedParentRect_{};     // the parent rectangle `pushed_` was laid out in
     mutable const Transform* usedParent_ = nullptr;
     mutable bool placed_ = false;  // false until the first layout
+    // The rectangle its children were last all laid out in. Each child queues itself when it
+    // is moved, enabled or re-parented, so while this holds, a layout of this element that
+    // hands them the same rectangle has nothing to do below it.
+    Rect childRect_{};
+    bool childrenTrusted_ = false;
     bool LaidOutIn(const Rect& parentRect) const;
 };

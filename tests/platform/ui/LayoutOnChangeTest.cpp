@@ -70,6 +70,18 @@ const ChangeCase kChanges[] = {
      [](LayoutOnChangeTest& t) {
          t.label->transform().SetLocalPosition({-300.f, 20.f, 0.f});
      }},
+    // A moved element keeps its children where they are only while its size stays.
+    {"PanelAndItsLabelMovedInOneFrame",
+     [](LayoutOnChangeTest& t) {
+         t.panel->transform().SetLocalPosition({60.f, 30.f, 0.f});
+         t.label->transform().SetLocalPosition({-120.f, -15.f, 0.f});
+     }},
+    {"PanelMovedAsTheScreenResizes",
+     [](LayoutOnChangeTest& t) {
+         t.panel->transform().SetLocalPosition({60.f, 30.f, 0.f});
+         Screen::width = 720;
+         Screen::height = 720;
+     }},
     {"NewElementUnderAPanel",
      [](LayoutOnChangeTest& t) {
          GameObject* obj = GameObject::Create("Badge", &t.panel->transform());
