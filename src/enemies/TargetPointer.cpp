@@ -103,10 +103,6 @@ bool TargetPointer::Aim(Camera& camera) {
     const Vector3 d = VecMath::Normalized(t - p);
     float angle = std::acos(Mathf::Clamp(VecMath::Dot(d, Vec3::up), -1.f, 1.f)) * Mathf::Rad2Deg;
     if (VecMath::Cross(d, Vec3::up).z < 0.f) angle = -angle;
-    Transform& arrow = pointerRectTransform->transform();
-    // A turn about the screen's normal alone: the Euler composition of two zero turns with it
-    // is this same rotation, at a third of the cost.
-    arrow.SetLocalRotation(QuatMath::AngleAxis(-angle, Vec3::forward));
 
     const float width = static_cast<float>(Screen::width), height = static_cast<float>(Screen::height);
     // Visibility is judged on the point as projected, before a point behind the camera
@@ -114,24 +110,45 @@ bool TargetPointer::Aim(Camera& camera) {
     const bool offScreen = t.x < 0.f || t.y < BottomBand || t.x > width || t.y > height;
     Paint(offScreen ? mainColor : Color::Clear());
 
+    // A turn about the screen's normal alone (the Euler composition of two zero turns with
+    // it is this same rotation). A point behind the camera is mirrored, and the arrow turned
+    // round to point where the target really is.
+    float turn = -angle;
     if (t.z < 0.f) {
-        arrow.SetLocalRotation(QuatMath::AngleAxis(-180.f - angle, Vec3::forward));
+        turn = -180.f - angle;
         t = -t;
     }
     // A screen lower than the band still keeps the arrow out of it.
     const float x = Mathf::Clamp(t.x, 0.f, width);
     const float y = Mathf::Clamp(t.y, BottomBand, std::max(height, BottomBand));
-    arrow.SetPosition({x, y, t.z});
+    Transform& arrow = pointerRectTransform->transform();
+    const Transform* layer = arrow.parent();
+    const Quaternion rotation = QuatMath::AngleAxis(turn, Vec3::forward);
+    const Vector3 at{x, y, t.z};
+    // Turned and placed in one change of the arrow.
+    arrow.SetLocalPose(layer ? layer->InverseTransformPoint(at) : at, rotation, arrow.localScale());
+    if (playerIco) {
+        // The icon inside stands upright against the turn just given: the arrow's world turn
+        // is known here without working its pose out again.
+        Transform& ico = playerIco->transform();
+        if (ico.parent() == &arrow)
+            ico.SetLocalRotation(QuatMath::Inverse((layer ? layer->rotation() : QuatMath::identity) * rotation));
+        else
+            ico.SetRotation(QuatMath::identity);
+    }
     return true;
 }
 
 void TargetPointer::Update() {
     if (target) {
         if (isDefender) transform().SetAsLastSibling();
-        if (playerIco) playerIco->transform().SetRotation(QuatMath::identity);
         Camera* camera = Camera::main();
-        // Without a camera or a monster there is no edge to point from.
-        if (!camera || !Aim(*camera)) Paint(Color::Clear());
+        // Without a camera or a monster there is no edge to point from. Aiming keeps the
+        // icon upright inside the turned arrow.
+        if (!camera || !Aim(*camera)) {
+            Paint(Color::Clear());
+            if (playerIco) playerIco->transform().SetRotation(QuatMath::identity);
+        }
     }
     if (!target || RoomOver() || !target->activeInHierarchy()) Paint(Color::Clear());
 }

@@ -46,8 +46,8 @@ public:
     void Update() override;
 
 private:
-    // Turns and places the arrow toward the target; false when there is no camera or
-    // monster to aim from.
+    // Turns and places the arrow toward the target, with its icon upright; false when
+    // there is no camera or monster to aim from.
     bool Aim(Camera& camera);
     void Paint(const Color& color);
     bool RoomOver() const;

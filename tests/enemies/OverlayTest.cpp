@@ -130,9 +130,7 @@ TEST_F(OverlayTest, ArrowSitsAtTheNearestEdgeAndNeverInTheBottomBand) {
         const Vector2 pointing = Pointing(*pointer);
         EXPECT_NEAR(pointing.x, c.pointing.x, 0.01f);
         EXPECT_NEAR(pointing.y, c.pointing.y, 0.01f);
-        // The icon inside the turning arrow is set upright before the arrow turns, so it
-        // stands upright from the next frame on.
-        Frame();
+        // The icon inside the turning arrow stands upright in the frame the arrow turns.
         const Vector3 icoUp = pointer->playerIco->transform().rotation() * Vec3::up;
         EXPECT_NEAR(icoUp.y, 1.f, 1e-4f);
     }

@@ -141,6 +141,9 @@ Quaternion LookRotation(const Vector3& forward, const Vector3& up = Vec3::up);
 inline Quaternion AngleAxis(float deg, const Vector3& axis) {
     return glm::angleAxis(deg * Mathf::Deg2Rad, VecMath::Normalized(axis));
 }
+inline Quaternion Inverse(const Quaternion& q) {
+    return glm::inverse(q);
+}
 inline Quaternion Slerp(const Quaternion& a, const Quaternion& b, float t) {
     return glm::slerp(a, b, Mathf::Clamp01(t));
 }
