@@ -29,7 +29,7 @@ template <typename I>
 void BindInterfaceTarget(Core& core, I& target) {
     AddKey(core, &target);
     AddKey(core, dynamic_cast<const void*>(&target));
-    if (auto* obj = dynamic_cast<const EngineObject*>(&target)) core.life = obj->lifeToken();
+    if (auto* obj = dynamic_cast<const EngineObject*>(&target)) core.life = obj->lifeMark();
     if (auto* comp = dynamic_cast<const Component*>(&target)) {
         AddKey(core, comp);
         AddKey(core, &comp->gameObject());
@@ -37,7 +37,7 @@ void BindInterfaceTarget(Core& core, I& target) {
 }
 
 void BindTransform(Core& core, Transform& t) {
-    core.life = t.gameObject().lifeToken();
+    core.life = t.gameObject().lifeMark();
     AddKey(core, &t);
     AddKey(core, &t.gameObject());
 }
@@ -97,7 +97,7 @@ Tween& Tween::SetUpdate(bool independentUpdate) {
 }
 
 Tween& Tween::SetLink(const EngineObject& owner) {
-    if (auto c = Live()) c->life = owner.lifeToken();
+    if (auto c = Live()) c->life = owner.lifeMark();
     return *this;
 }
 
@@ -211,7 +211,7 @@ void TweenSystem::LateUpdate(float dt) {
     for (size_t i = 0; i < n; ++i) {
         std::shared_ptr<Core> core = tweens_[i];
         if (core->done) continue;
-        if (core->life && !core->life->alive) {
+        if (!core->life.empty() && !core->life.alive()) {
             core->done = true;  // the target is gone: end without a word
             continue;
         }
@@ -251,7 +251,7 @@ void TweenSystem::Advance(Core& c, double dt) {
 void TweenSystem::Finish(Core& c, bool complete) {
     if (c.done) return;
     c.done = true;
-    if (complete && (!c.life || c.life->alive)) {
+    if (complete && (c.life.empty() || c.life.alive())) {
         if (!c.started) {
             c.started = true;
             c.Capture();

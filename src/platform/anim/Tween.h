@@ -73,7 +73,7 @@ public:
     bool done = false;
     long createdFrame = 0;
     // Liveness of what the tween writes to; empty when the caller vouches for it.
-    std::shared_ptr<LifeToken> life;
+    LifeMark life;
     // Addresses that Tween::Kill(target) matches.
     std::vector<const void*> keys;
 };

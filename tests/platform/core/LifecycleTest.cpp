@@ -409,6 +409,31 @@ TEST_F(LifecycleTest, RefTestsFalseAfterDestructionAndDoubleDestroyIsHarmless) {
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "r.OnDestroy"), 1);
 }
 
+TEST_F(LifecycleTest, RefsToTheDeadStayFalseWhileNewObjectsTakeTheirPlaces) {
+    // Many generations of objects made and destroyed in turn, each new one likely in a
+    // place a dead one had: every reference to the dead stays false, to the living true.
+    std::vector<Ref<GameObject>> dead;
+    for (int round = 0; round < 3; ++round) {
+        std::vector<Ref<GameObject>> living;
+        for (int i = 0; i < 300; ++i) living.emplace_back(GameObject::Create("o"));
+        for (const auto& r : dead) EXPECT_FALSE(r);
+        for (const auto& r : living) ASSERT_TRUE(r);
+        for (const auto& r : living) Destroy(r.get());
+        engine.Tick(1 / 60.f);
+        dead.insert(dead.end(), living.begin(), living.end());
+    }
+    for (const auto& r : dead) EXPECT_FALSE(r);
+    // A copy is a reference of its own to the same object.
+    GameObject* kept = GameObject::Create("kept");
+    Ref<GameObject> a(kept);
+    Ref<GameObject> b = a;
+    EXPECT_EQ(b.get(), kept);
+    Destroy(kept);
+    engine.Tick(1 / 60.f);
+    EXPECT_FALSE(a);
+    EXPECT_FALSE(b);
+}
+
 TEST_F(LifecycleTest, DelayedDestroyWaitsForGameTime) {
     Probe* p = Make("t");
     Ref<Probe> ref(p);
