@@ -101,6 +101,7 @@ void Animator::SetTrigger(std::string_view name) {
     Param& p = Slot(name, ParamKind::Trigger);
     p.value = 1.f;
     ++p.triggerCount;
+    triggersArmed_ = true;
     Record(AnimatorRecordKind::Trigger, name, 1.f);
 }
 
@@ -196,6 +197,9 @@ void Animator::StartClip(std::string_view name) {
 }
 
 void Animator::ConsumeTriggers() {
+    // Only SetTrigger sets a trigger: most frames of most animators have none to look at.
+    if (!triggersArmed_) return;
+    triggersArmed_ = false;
     for (size_t i = 0; i < params_.size(); ++i) {
         Param& p = params_[i];
         if (p.kind != ParamKind::Trigger || p.value == 0.f) continue;
@@ -204,6 +208,12 @@ void Animator::ConsumeTriggers() {
         std::string name = p.name;  // StartClip may grow params_
         StartClip(name);
     }
+    // A trigger with no clip yet stays set for a clip added later, and is looked at again.
+    for (const Param& p : params_)
+        if (p.kind == ParamKind::Trigger && p.value != 0.f) {
+            triggersArmed_ = true;
+            break;
+        }
 }
 
 void Animator::Play(std::string_view stateName) {

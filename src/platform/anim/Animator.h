@@ -141,6 +141,7 @@ private:
     float moveWeight_ = 0.f;
     double movePhase_ = 0.0;
     Ref<GameObject> applied_;     // the object the last offsets were put on
+    bool triggersArmed_ = false;  // a trigger may be set: the next frame looks for it
     Ref<GameObject> namedModel_;  // the child named "Model" last found
     // The children searched last found no "Model": not searched again until they change.
     uint32_t modelSearchedEdits_ = 0;

@@ -218,6 +218,22 @@ TEST_F(AnimatorTest, CustomClipRunsOnItsTrigger) {
     EXPECT_EQ(animator->ClipStartCount("Spin"), 1);
 }
 
+TEST_F(AnimatorTest, ATriggerSetBeforeItsClipStartsTheClipOnceItIsAdded) {
+    animator->SetTrigger("Spin");
+    engine.StepFrames(5);
+    EXPECT_TRUE(animator->IsTriggerSet("Spin")) << "no clip to start yet: it stays set";
+    animator->AddClip("Spin", 0.5f, [](float t) {
+        AnimatorPose p;
+        p.rotation = QuatMath::AngleAxis(360.f * t, Vec3::up);
+        return p;
+    });
+    engine.StepFrames(2);
+    EXPECT_FALSE(animator->IsTriggerSet("Spin"));
+    EXPECT_EQ(animator->ClipStartCount("Spin"), 1);
+    engine.RunFor(1.0);
+    EXPECT_EQ(animator->ClipStartCount("Spin"), 1) << "consumed once";
+}
+
 TEST_F(AnimatorTest, RecordKeepsRecentEntriesWithinItsLimit) {
     animator->recordLimit = 16;
     for (int i = 0; i < 100; ++i) animator->SetInteger("Index", i);
