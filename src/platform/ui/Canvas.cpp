@@ -162,12 +162,16 @@ void UISystem::Unregister(Canvas* c) {
 
 void UISystem::FindRoots() {
     rootsDirty_ = false;
+    ++rootsEpoch_;
     roots_.clear();
     for (Canvas* c : canvases_)
         if (c->isRootCanvas()) roots_.push_back(c);
 }
 
 Canvas* UISystem::LiveRootOf(RectTransform& rt) const {
+    if (!rootsDirty_ && rt.liveRootEpoch_ == rootsEpoch_) return rt.liveRoot_;
+    rt.liveRootEpoch_ = rootsDirty_ ? 0 : rootsEpoch_;
+    rt.liveRoot_ = nullptr;
     Canvas* root = nullptr;
     for (Transform* t = &rt.transform(); t; t = t->parent()) {
         GameObject& obj = t->gameObject();
@@ -177,6 +181,7 @@ Canvas* UISystem::LiveRootOf(RectTransform& rt) const {
         if (c) root = c;
     }
     if (!root || std::find(roots_.begin(), roots_.end(), root) == roots_.end()) return nullptr;
+    rt.liveRoot_ = root;
     return root;
 }
 

@@ -4,6 +4,8 @@
 // and gives a renderer (and the pointer hit test) the elements in drawing order.
 #pragma once
 
+#include <cstdint>
+
 #include <vector>
 
 #include "platform/core/Engine.h"
@@ -108,12 +110,15 @@ private:
     friend class RectTransform;
     void Walk(Transform& t, Canvas* batch, CanvasGroupState state, bool batchRoot);
     void FindRoots();
-    // The root canvas above an element, if it is registered (enabled and live).
+    // The root canvas above an element, if it is registered (enabled and live). Kept on the
+    // element until the roots are looked for again: whatever could change the answer (a
+    // canvas or element coming or going, a new parent anywhere) makes them be.
     Canvas* LiveRootOf(RectTransform& rt) const;
 
     std::vector<Canvas*> canvases_;
     std::vector<Canvas*> roots_;  // registered root canvases, as of the last FindRoots
     bool rootsDirty_ = true;
+    uint32_t rootsEpoch_ = 1;  // counts FindRoots; an element's kept root is from one of them
     // Elements changed since the last layout (moved from outside, new, re-parented, woken).
     std::vector<RectTransform*> dirty_;
     std::vector<Canvas*> sorted_;

@@ -11,6 +11,8 @@
 // computed from the parent chain when asked.
 #pragma once
 
+#include <cstdint>
+
 #include <array>
 
 #include "platform/anim/Tween.h"
@@ -132,5 +134,8 @@ private:
     // hands them the same rectangle has nothing to do below it.
     Rect childRect_{};
     bool childrenTrusted_ = false;
+    // The live root canvas above, as the UI system last found it (see LiveRootOf).
+    Canvas* liveRoot_ = nullptr;
+    uint32_t liveRootEpoch_ = 0;
     bool LaidOutIn(const Rect& parentRect) const;
 };

@@ -105,6 +105,24 @@ const ChangeCase kChanges[] = {
 INSTANTIATE_TEST_SUITE_P(Changes, LayoutOnChangeTest, ::testing::ValuesIn(kChanges),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(UITest, AnElementTakenFromACanvasThatIsOffIsLaidOutUnderTheLiveOne) {
+    // A box waits under a canvas that is off, as elements outside a live canvas do.
+    GameObject* offObject = GameObject::Create("OffCanvas");
+    Canvas* off = offObject->AddComponent<Canvas>();
+    RectTransform* box = Element("Box", offObject->transform(),
+                                 {{0.f, 0.f}, {0.f, 0.f}, {0.f, 0.f}, {10.f, 10.f}, {50.f, 50.f}});
+    off->SetEnabled(false);
+    engine.Tick(1.f / 60.f);
+    // Put under a panel in the top-right corner of the live canvas, keeping its anchors.
+    RectTransform* panel = Element("Panel", {{1.f, 1.f}, {1.f, 1.f}, {1.f, 1.f}, {0.f, 0.f}, {200.f, 200.f}});
+    engine.Tick(1.f / 60.f);
+    box->transform().SetParent(&panel->transform(), false);
+    engine.Tick(1.f / 60.f);
+    // 10 units in from the panel's bottom-left corner, where a fresh layout puts it.
+    EXPECT_NEAR(box->transform().localPosition().x, -200.f + 10.f, 1e-3f);
+    EXPECT_NEAR(box->transform().localPosition().y, -200.f + 10.f, 1e-3f);
+}
+
 TEST_F(UITest, PositionWrittenIntoATransformIsTakenOverAtTheNextFrame) {
     RectTransform* rt =
         Element("Box", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.f, 0.f}, {100.f, 100.f}});
