@@ -2,12 +2,29 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "platform/core/Log.h"
 #include "platform/core/SmallBlocks.h"
 #include "platform/core/Time.h"
 
 Engine* Engine::current_ = nullptr;
+
+namespace {
+// Runs one hook over a list of components. Each component lives in an allocation of its
+// own, so the first touch of one (its vtable pointer) is a cache miss; the one a few
+// places ahead is asked for while this one runs. The length is taken once: components
+// added meanwhile wait for the next frame, and removed ones leave null places.
+template <typename Hook>
+void RunHook(const std::vector<Component*>& list, Hook hook) {
+    constexpr size_t kAhead = 4;
+    const size_t n = list.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (i + kAhead < n) __builtin_prefetch(list[i + kAhead]);
+        if (Component* c = list[i]) hook(*c);
+    }
+}
+}  // namespace
 
 void Engine::MakeCurrent() {
     current_ = this;
@@ -101,20 +118,12 @@ void Engine::Tick(float realDelta) {
     FixedSteps();
     RunStarts();
 
-    {
-        const size_t n = updateList_.size();
-        for (size_t i = 0; i < n; ++i)
-            if (Component* c = updateList_[i]) c->Update();
-    }
+    RunHook(updateList_, [](Component& c) { c.Update(); });
     for (EngineSystem* s : ordered_) s->Update(dt);
 
     routines_.ResumeFrameWaits();
 
-    {
-        const size_t n = lateList_.size();
-        for (size_t i = 0; i < n; ++i)
-            if (Component* c = lateList_[i]) c->LateUpdate();
-    }
+    RunHook(lateList_, [](Component& c) { c.LateUpdate(); });
     for (EngineSystem* s : ordered_) s->LateUpdate(dt);
     for (EngineSystem* s : ordered_) s->Render();
 
@@ -136,9 +145,7 @@ void Engine::FixedSteps() {
         clock_.inFixedTimeStep = true;
         clock_.deltaTime = fixed;
         routines_.OnFixedStepBegin();
-        const size_t n = fixedList_.size();
-        for (size_t i = 0; i < n; ++i)
-            if (Component* c = fixedList_[i]) c->FixedUpdate();
+        RunHook(fixedList_, [](Component& c) { c.FixedUpdate(); });
         routines_.ResumeFixedWaits();
         for (EngineSystem* s : ordered_) s->FixedStep(fixed);
         for (EngineSystem* s : ordered_) s->AfterFixedStep();
