@@ -5,22 +5,26 @@
 #include <vector>
 
 #include "platform/core/Log.h"
+#include "platform/core/Prefetch.h"
 #include "platform/core/SmallBlocks.h"
 #include "platform/core/Time.h"
 
 Engine* Engine::current_ = nullptr;
 
 namespace {
-// Runs one hook over a list of components. Each component lives in an allocation of its
-// own, so the first touch of one (its vtable pointer) is a cache miss; the one a few
-// places ahead is asked for while this one runs. The length is taken once: components
-// added meanwhile wait for the next frame, and removed ones leave null places.
+// Runs one hook over a list of components. The component four places ahead is asked for
+// while this one runs, and two places ahead (its component read by now) the transform
+// nearly every hook touches. The length is taken once: components added meanwhile wait
+// for the next frame, and removed ones leave null places.
 template <typename Hook>
 void RunHook(const std::vector<Component*>& list, Hook hook) {
-    constexpr size_t kAhead = 4;
+    constexpr size_t kAhead = 4, kTransformAhead = 2;
     const size_t n = list.size();
     for (size_t i = 0; i < n; ++i) {
-        if (i + kAhead < n) __builtin_prefetch(list[i + kAhead]);
+        if (i + kAhead < n) Prefetch(list[i + kAhead]);
+        if (i + kTransformAhead < n)
+            if (const Component* next = list[i + kTransformAhead])
+                PrefetchBytes(&next->transform(), sizeof(Transform));
         if (Component* c = list[i]) hook(*c);
     }
 }
