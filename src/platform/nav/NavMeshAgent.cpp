@@ -11,6 +11,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/Prefetch.h"
 #include "platform/nav/NavMesh.h"
 #include "platform/nav/NavMeshDetail.h"
 
@@ -478,12 +479,19 @@ void NavMeshSystemImpl::SyncTransform(NavMeshAgent& a, const dtCrowdAgent& ag, f
         t.SetRotation(turned);
 }
 
+// The agent four places ahead, and the transform of the one two places ahead.
+void NavMeshSystemImpl::PrefetchAgents(size_t i) const {
+    if (i + 4 < agents.size()) PrefetchBytes(agents[i + 4], sizeof(NavMeshAgent));
+    if (i + 2 < agents.size()) PrefetchBytes(&agents[i + 2]->transform(), sizeof(Transform));
+}
+
 void NavMeshSystemImpl::Step(float dt) {
     if (!crowd || !(dt > 0.f)) return;
     // Agents are neither added nor removed below except through Join/Leave of the same
     // agent, so the list can be walked by index.
     const size_t n = agents.size();
     for (size_t i = 0; i < n; ++i) {
+        PrefetchAgents(i);
         NavMeshAgent& a = *agents[i];
         if (a.crowdIndex_ < 0 && !Join(a)) continue;
         dtCrowdAgent* ag = crowd->getEditableAgent(a.crowdIndex_);
@@ -499,6 +507,7 @@ void NavMeshSystemImpl::Step(float dt) {
     if (!crowd) return;  // a failed regrowth of the crowd has already been logged
     crowd->update(dt, nullptr);
     for (size_t i = 0; i < n; ++i) {
+        PrefetchAgents(i);
         NavMeshAgent& a = *agents[i];
         if (a.crowdIndex_ < 0) continue;
         dtCrowdAgent* ag = crowd->getEditableAgent(a.crowdIndex_);

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/core/Prefetch.h"
 #include "platform/physics/Physics.h"
 
 namespace physics_detail {
@@ -147,6 +148,18 @@ struct alignas(64) BodyRec final : TransformObserver {
     bool badPoseLogged = false;
     int depth = 0;
 };
+
+// A walk over body records asks, four places ahead, for the record itself, and two places
+// ahead (the record read by now) for its transform, component and Bullet body.
+inline void PrefetchAhead(const std::vector<BodyRec*>& list, size_t i) {
+    if (i + 4 < list.size()) PrefetchBytes(list[i + 4], sizeof(BodyRec));
+    if (i + 2 < list.size()) {
+        const BodyRec* b = list[i + 2];
+        if (b->transform) PrefetchBytes(b->transform, sizeof(Transform));
+        Prefetch(b->comp);
+        Prefetch(b->body.get());
+    }
+}
 
 struct JointRec {
     WorldImpl* world = nullptr;

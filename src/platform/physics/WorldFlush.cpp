@@ -207,6 +207,7 @@ void WorldImpl::SyncCollider(ColliderRec& c, FlushMode mode) {
 void WorldImpl::SyncBodies(FlushMode mode, float dt) {
     size_t kept = 0;
     for (size_t i = 0; i < dirtyBodies_.size(); ++i) {
+        PrefetchAhead(dirtyBodies_, i);
         BodyRec* b = dirtyBodies_[i];
         if (!b->registered) {
             b->queued = false;

@@ -67,7 +67,9 @@ void WorldImpl::WriteBack() {
                 if (b->depth == d) writeSorted_.push_back(b);
         order = &writeSorted_;
     }
-    for (BodyRec* b : *order) {
+    for (size_t i = 0; i < order->size(); ++i) {
+        PrefetchAhead(*order, i);
+        BodyRec* b = (*order)[i];
         Rigidbody& rb = *b->comp;
         Transform& t = *b->transform;
         writing_ = b;
