@@ -5,40 +5,58 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/Prefetch.h"
 #include "platform/core/Time.h"
 
 // ---------------------------------------------------------------- Transform
 
-Transform::~Transform() {
-    // Observers outlive their transform only by mistake; unlink them so none is called again.
-    while (observers_) {
-        TransformObserver* o = observers_;
-        observers_ = o->nextObserver_;
-        o->nextObserver_ = nullptr;
-    }
-}
+// Observers outlive their transform only by mistake; with the transform gone none is
+// called again.
+Transform::~Transform() = default;
 
 void Transform::AddObserver(TransformObserver* o) {
-    for (TransformObserver* it = observers_; it; it = it->nextObserver_)
-        if (it == o) return;
-    o->nextObserver_ = observers_;
-    observers_ = o;
+    for (int i = 0; i < observerCount_; ++i)
+        if (ObserverAt(i) == o) return;
+    if (observerCount_ < kInlineObservers) {
+        observers_[observerCount_] = o;
+    } else {
+        if (!moreObservers_) moreObservers_ = std::make_unique<std::vector<TransformObserver*>>();
+        moreObservers_->push_back(o);
+    }
+    ++observerCount_;
 }
 
 void Transform::RemoveObserver(TransformObserver* o) {
-    for (TransformObserver** link = &observers_; *link; link = &(*link)->nextObserver_)
-        if (*link == o) {
-            *link = o->nextObserver_;
-            o->nextObserver_ = nullptr;
-            return;
-        }
+    int at = -1;
+    for (int i = 0; i < observerCount_ && at < 0; ++i)
+        if (ObserverAt(i) == o) at = i;
+    if (at < 0) return;
+    // The later ones move down a place, keeping their order.
+    for (int i = at; i + 1 < observerCount_; ++i) {
+        TransformObserver* next = ObserverAt(i + 1);
+        if (i < kInlineObservers)
+            observers_[i] = next;
+        else
+            (*moreObservers_)[static_cast<size_t>(i - kInlineObservers)] = next;
+    }
+    --observerCount_;
+    if (observerCount_ < kInlineObservers)
+        observers_[observerCount_] = nullptr;
+    else
+        moreObservers_->pop_back();
+}
+
+void Transform::Notify(unsigned what) {
+    for (int i = 0; i < observerCount_ && i < kInlineObservers; ++i) Prefetch(observers_[i]);
+    // By index from the newest, in case an observer goes while it is told.
+    for (int i = observerCount_ - 1; i >= 0; --i)
+        if (i < observerCount_) ObserverAt(i)->TransformChanged(*this, what);
 }
 
 void Transform::MarkChanged(unsigned what) {
     hasChanged = true;
     worldStale_ = true;
-    for (TransformObserver* o = observers_; o; o = o->nextObserver_)
-        o->TransformChanged(*this, what | TransformObserver::kOwn);
+    if (observerCount_) Notify(what | TransformObserver::kOwn);
     MarkChildren(what & ~TransformObserver::kPlaced);
 }
 
@@ -57,7 +75,7 @@ void Transform::MarkDescendant(unsigned what) {
     if (what == TransformObserver::kMoved && worldStale_ && hasChanged) return;
     hasChanged = true;
     worldStale_ = true;
-    for (TransformObserver* o = observers_; o; o = o->nextObserver_) o->TransformChanged(*this, what);
+    if (observerCount_) Notify(what);
     MarkChildren(what);
 }
 

@@ -43,9 +43,6 @@ protected:
     TransformObserver(const TransformObserver&) = delete;
     TransformObserver& operator=(const TransformObserver&) = delete;
 
-private:
-    friend class Transform;
-    TransformObserver* nextObserver_ = nullptr;
 };
 
 class Transform {
@@ -141,6 +138,12 @@ private:
     void MarkChanged(unsigned what);
     void MarkDescendant(unsigned what);
     void MarkChildren(unsigned what);
+    // Tells every observer, the newest first. Their pointers sit in the transform, so all of
+    // them are asked of the cache before the first is called.
+    void Notify(unsigned what);
+    TransformObserver* ObserverAt(int i) const {
+        return i < kInlineObservers ? observers_[i] : (*moreObservers_)[static_cast<size_t>(i - kInlineObservers)];
+    }
     // The world pose is cached and marked stale by any change of this transform or an
     // ancestor; a stale pose is rebuilt from the parent's on the first read. A clean pose
     // implies clean poses all the way up, so a change only has to mark downwards.
@@ -153,7 +156,12 @@ private:
     GameObject* gameObject_;
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
-    TransformObserver* observers_ = nullptr;
+    // Observers in the order they came; past the first few (a body, a collider, a layout
+    // element) they go on in a list of their own.
+    static constexpr int kInlineObservers = 3;
+    TransformObserver* observers_[kInlineObservers] = {};
+    std::unique_ptr<std::vector<TransformObserver*>> moreObservers_;
+    int observerCount_ = 0;
     Vector3 localPosition_{0.f};
     Quaternion localRotation_{1.f, 0.f, 0.f, 0.f};
     Vector3 localScale_{1.f};

@@ -2,6 +2,7 @@
 // scale, a new parent) reaches the whole subtree, and observers hear what happened.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "platform/core/Core.h"
@@ -100,6 +101,46 @@ public:
     void TransformChanged(Transform&, unsigned what) override { seen.push_back(what); }
     std::vector<unsigned> seen;
 };
+
+// Hears a change by writing its name into a shared log.
+class NamedRecorder : public TransformObserver {
+public:
+    NamedRecorder(std::vector<int>& log, int name) : log_(log), name_(name) {}
+    void TransformChanged(Transform&, unsigned) override { log_.push_back(name_); }
+
+private:
+    std::vector<int>& log_;
+    int name_;
+};
+
+TEST(TransformObserverTest, ManyObserversHearOnceEachTheNewestFirstWhateverLeaves) {
+    Engine engine;
+    GameObject* obj = GameObject::Create("Crowded");
+    std::vector<int> log;
+    std::vector<std::unique_ptr<NamedRecorder>> recorders;
+    for (int i = 0; i < 6; ++i) {
+        recorders.push_back(std::make_unique<NamedRecorder>(log, i));
+        obj->transform().AddObserver(recorders.back().get());
+    }
+    obj->transform().AddObserver(recorders[2].get());  // already there: still heard once
+    const auto move = [&](float x) {
+        log.clear();
+        obj->transform().SetLocalPosition({x, 0.f, 0.f});
+        return log;
+    };
+    EXPECT_EQ(move(1.f), (std::vector<int>{5, 4, 3, 2, 1, 0}));
+    // One from among the first few, one from the rest, and the last to come.
+    obj->transform().RemoveObserver(recorders[1].get());
+    obj->transform().RemoveObserver(recorders[4].get());
+    obj->transform().RemoveObserver(recorders[5].get());
+    EXPECT_EQ(move(2.f), (std::vector<int>{3, 2, 0}));
+    obj->transform().RemoveObserver(recorders[4].get());  // not there: nothing changes
+    obj->transform().AddObserver(recorders[5].get());
+    obj->transform().AddObserver(recorders[1].get());
+    EXPECT_EQ(move(3.f), (std::vector<int>{1, 5, 3, 2, 0}));
+    for (auto& r : recorders) obj->transform().RemoveObserver(r.get());
+    EXPECT_TRUE(move(4.f).empty());
+}
 
 TEST(TransformObserverTest, HearsOwnChangesAndAncestorsApart) {
     Engine engine;
