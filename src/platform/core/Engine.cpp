@@ -13,8 +13,8 @@ Engine* Engine::current_ = nullptr;
 
 namespace {
 // Runs one hook over a list of components. The component four places ahead is asked for
-// while this one runs, and two places ahead (its component read by now) the transform
-// nearly every hook touches. The length is taken once: components added meanwhile wait
+// while this one runs, two places ahead (its component read by now) the transform nearly
+// every hook touches, and one place ahead that transform's observers. The length is taken once: components added meanwhile wait
 // for the next frame, and removed ones leave null places.
 template <typename Hook>
 void RunHook(const std::vector<Component*>& list, Hook hook) {
@@ -25,6 +25,9 @@ void RunHook(const std::vector<Component*>& list, Hook hook) {
         if (i + kTransformAhead < n)
             if (const Component* next = list[i + kTransformAhead])
                 PrefetchBytes(&next->transform(), sizeof(Transform));
+        // The transform asked for last time is in: what hears of its moves comes next.
+        if (i + 1 < n)
+            if (const Component* next = list[i + 1]) next->transform().PrefetchObservers();
         if (Component* c = list[i]) hook(*c);
     }
 }

@@ -129,6 +129,10 @@ public:
     // An observer hears of every change from now until it is removed (or the transform goes).
     void AddObserver(TransformObserver* o);
     void RemoveObserver(TransformObserver* o);
+    // Asks the cache for the first observers, for a loop about to move this transform.
+    void PrefetchObservers() const {
+        for (int i = 0; i < observerCount_ && i < kInlineObservers; ++i) __builtin_prefetch(observers_[i]);
+    }
 
 private:
     friend class GameObject;

@@ -479,10 +479,12 @@ void NavMeshSystemImpl::SyncTransform(NavMeshAgent& a, const dtCrowdAgent& ag, f
         t.SetRotation(turned);
 }
 
-// The agent four places ahead, and the transform of the one two places ahead.
+// The agent four places ahead, the transform of the one two places ahead, and what hears
+// of the next one's moves.
 void NavMeshSystemImpl::PrefetchAgents(size_t i) const {
     if (i + 4 < agents.size()) PrefetchBytes(agents[i + 4], sizeof(NavMeshAgent));
     if (i + 2 < agents.size()) PrefetchBytes(&agents[i + 2]->transform(), sizeof(Transform));
+    if (i + 1 < agents.size()) agents[i + 1]->transform().PrefetchObservers();
 }
 
 void NavMeshSystemImpl::Step(float dt) {

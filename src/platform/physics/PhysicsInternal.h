@@ -149,8 +149,9 @@ struct alignas(64) BodyRec final : TransformObserver {
     int depth = 0;
 };
 
-// A walk over body records asks, four places ahead, for the record itself, and two places
-// ahead (the record read by now) for its transform, component and Bullet body.
+// A walk over body records asks, four places ahead, for the record itself, two places
+// ahead (the record read by now) for its transform, component and Bullet body, and one
+// place ahead for what hears of that transform's moves.
 inline void PrefetchAhead(const std::vector<BodyRec*>& list, size_t i) {
     if (i + 4 < list.size()) PrefetchBytes(list[i + 4], sizeof(BodyRec));
     if (i + 2 < list.size()) {
@@ -159,6 +160,8 @@ inline void PrefetchAhead(const std::vector<BodyRec*>& list, size_t i) {
         Prefetch(b->comp);
         Prefetch(b->body.get());
     }
+    if (i + 1 < list.size())
+        if (const Transform* t = list[i + 1]->transform) t->PrefetchObservers();
 }
 
 struct JointRec {
