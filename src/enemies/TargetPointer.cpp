@@ -132,7 +132,8 @@ bool TargetPointer::Aim(Camera& camera) {
         // is known here without working its pose out again.
         Transform& ico = playerIco->transform();
         if (ico.parent() == &arrow)
-            ico.SetLocalRotation(QuatMath::Inverse((layer ? layer->rotation() : QuatMath::identity) * rotation));
+            ico.SetLocalRotation(
+                QuatMath::Inverse((layer ? layer->rotation() : QuatMath::identity) * rotation));
         else
             ico.SetRotation(QuatMath::identity);
     }

@@ -14,8 +14,9 @@ Engine* Engine::current_ = nullptr;
 namespace {
 // Runs one hook over a list of components. The component four places ahead is asked for
 // while this one runs, two places ahead (its component read by now) the transform nearly
-// every hook touches, and one place ahead that transform's observers. The length is taken once: components added meanwhile wait
-// for the next frame, and removed ones leave null places.
+// every hook touches, and one place ahead that transform's observers. The length is taken
+// once: components added meanwhile wait for the next frame, and removed ones leave null
+// places.
 template <typename Hook>
 void RunHook(const std::vector<Component*>& list, Hook hook) {
     constexpr size_t kAhead = 4, kTransformAhead = 2;

@@ -11,8 +11,9 @@
 #include <type_traits>
 #include <vector>
 
-#include "platform/core/Mirrored.h"
 #include "platform/core/Math.h"
+#include "platform/core/Mirrored.h"
+#include "platform/core/Prefetch.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Routine.h"
 
@@ -42,7 +43,6 @@ protected:
     ~TransformObserver() = default;
     TransformObserver(const TransformObserver&) = delete;
     TransformObserver& operator=(const TransformObserver&) = delete;
-
 };
 
 class Transform {
@@ -131,7 +131,7 @@ public:
     void RemoveObserver(TransformObserver* o);
     // Asks the cache for the first observers, for a loop about to move this transform.
     void PrefetchObservers() const {
-        for (int i = 0; i < observerCount_ && i < kInlineObservers; ++i) __builtin_prefetch(observers_[i]);
+        for (int i = 0; i < observerCount_ && i < kInlineObservers; ++i) Prefetch(observers_[i]);
     }
 
 private:
@@ -146,7 +146,8 @@ private:
     // them are asked of the cache before the first is called.
     void Notify(unsigned what);
     TransformObserver* ObserverAt(int i) const {
-        return i < kInlineObservers ? observers_[i] : (*moreObservers_)[static_cast<size_t>(i - kInlineObservers)];
+        return i < kInlineObservers ? observers_[i]
+                                    : (*moreObservers_)[static_cast<size_t>(i - kInlineObservers)];
     }
     // The world pose is cached and marked stale by any change of this transform or an
     // ancestor; a stale pose is rebuilt from the parent's on the first read. A clean pose
