@@ -5,30 +5,20 @@
 #include <vector>
 
 #include "platform/core/Log.h"
-#include "platform/core/Prefetch.h"
 #include "platform/core/SmallBlocks.h"
 #include "platform/core/Time.h"
 
 Engine* Engine::current_ = nullptr;
 
 namespace {
-// Runs one hook over a list of components. The component four places ahead is asked for
-// while this one runs, two places ahead (its component read by now) the transform nearly
-// every hook touches, and one place ahead that transform's observers. The length is taken
-// once: components added meanwhile wait for the next frame, and removed ones leave null
-// places.
+// Runs one hook over a list of components, asking the cache ahead for the components and
+// their transforms. The length is taken once: components added meanwhile wait for the next
+// frame, and removed ones leave null places.
 template <typename Hook>
 void RunHook(const std::vector<Component*>& list, Hook hook) {
-    constexpr size_t kAhead = 4, kTransformAhead = 2;
     const size_t n = list.size();
     for (size_t i = 0; i < n; ++i) {
-        if (i + kAhead < n) Prefetch(list[i + kAhead]);
-        if (i + kTransformAhead < n)
-            if (const Component* next = list[i + kTransformAhead])
-                PrefetchBytes(&next->transform(), sizeof(Transform));
-        // The transform asked for last time is in: what hears of its moves comes next.
-        if (i + 1 < n)
-            if (const Component* next = list[i + 1]) next->transform().PrefetchObservers();
+        PrefetchWalk(list, i, [](const Component& c) { return &c.transform(); });
         if (Component* c = list[i]) hook(*c);
     }
 }

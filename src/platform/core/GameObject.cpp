@@ -5,52 +5,35 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
-#include "platform/core/Prefetch.h"
 #include "platform/core/Time.h"
 
 // ---------------------------------------------------------------- Transform
 
-// Observers outlive their transform only by mistake; with the transform gone none is
-// called again.
-Transform::~Transform() = default;
-
 void Transform::AddObserver(TransformObserver* o) {
     for (int i = 0; i < observerCount_; ++i)
-        if (ObserverAt(i) == o) return;
-    if (observerCount_ < kInlineObservers) {
-        observers_[observerCount_] = o;
-    } else {
-        if (!moreObservers_) moreObservers_ = std::make_unique<std::vector<TransformObserver*>>();
-        moreObservers_->push_back(o);
-    }
-    ++observerCount_;
+        if (ObserverSlot(i) == o) return;
+    if (observerCount_ >= kInlineObservers && !moreObservers_)
+        moreObservers_ = std::make_unique<std::vector<TransformObserver*>>();
+    if (observerCount_ >= kInlineObservers) moreObservers_->push_back(nullptr);
+    ObserverSlot(observerCount_++) = o;
 }
 
 void Transform::RemoveObserver(TransformObserver* o) {
-    int at = -1;
-    for (int i = 0; i < observerCount_ && at < 0; ++i)
-        if (ObserverAt(i) == o) at = i;
-    if (at < 0) return;
+    int at = 0;
+    while (at < observerCount_ && ObserverSlot(at) != o) ++at;
+    if (at == observerCount_) return;
     // The later ones move down a place, keeping their order.
-    for (int i = at; i + 1 < observerCount_; ++i) {
-        TransformObserver* next = ObserverAt(i + 1);
-        if (i < kInlineObservers)
-            observers_[i] = next;
-        else
-            (*moreObservers_)[static_cast<size_t>(i - kInlineObservers)] = next;
-    }
-    --observerCount_;
-    if (observerCount_ < kInlineObservers)
-        observers_[observerCount_] = nullptr;
-    else
+    for (int i = at; i + 1 < observerCount_; ++i) ObserverSlot(i) = ObserverSlot(i + 1);
+    if (--observerCount_ >= kInlineObservers)
         moreObservers_->pop_back();
+    else
+        observers_[observerCount_] = nullptr;
 }
 
 void Transform::Notify(unsigned what) {
-    for (int i = 0; i < observerCount_ && i < kInlineObservers; ++i) Prefetch(observers_[i]);
     // By index from the newest, in case an observer goes while it is told.
     for (int i = observerCount_ - 1; i >= 0; --i)
-        if (i < observerCount_) ObserverAt(i)->TransformChanged(*this, what);
+        if (i < observerCount_) ObserverSlot(i)->TransformChanged(*this, what);
 }
 
 void Transform::MarkChanged(unsigned what) {

@@ -48,7 +48,6 @@ protected:
 class Transform {
 public:
     explicit Transform(GameObject& owner) : gameObject_(&owner) {}
-    ~Transform();
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
 
@@ -142,10 +141,9 @@ private:
     void MarkChanged(unsigned what);
     void MarkDescendant(unsigned what);
     void MarkChildren(unsigned what);
-    // Tells every observer, the newest first. Their pointers sit in the transform, so all of
-    // them are asked of the cache before the first is called.
+    // Tells every observer, the newest first.
     void Notify(unsigned what);
-    TransformObserver* ObserverAt(int i) const {
+    TransformObserver*& ObserverSlot(int i) {
         return i < kInlineObservers ? observers_[i]
                                     : (*moreObservers_)[static_cast<size_t>(i - kInlineObservers)];
     }
@@ -179,6 +177,22 @@ private:
     mutable Quaternion worldRotation_{1.f, 0.f, 0.f, 0.f};
     mutable Vector3 worldScale_{1.f};
 };
+
+// One step of a walk over a list of objects that each move a transform (components, bodies,
+// agents), asking the cache ahead: for the object four places on, for the transform of the
+// one two places on (its object read by now), and for what hears of the next one's moves.
+// `transformOf` gives an item's transform, or null; null items are skipped.
+template <typename T, typename TransformOf>
+void PrefetchWalk(const std::vector<T*>& list, size_t i, TransformOf transformOf) {
+    const size_t n = list.size();
+    if (i + 4 < n) PrefetchBytes(list[i + 4], sizeof(T));
+    if (i + 2 < n)
+        if (const T* next = list[i + 2])
+            if (const Transform* t = transformOf(*next)) PrefetchBytes(t, sizeof(Transform));
+    if (i + 1 < n)
+        if (const T* next = list[i + 1])
+            if (const Transform* t = transformOf(*next)) t->PrefetchObservers();
+}
 
 class Component;
 

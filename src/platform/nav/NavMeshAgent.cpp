@@ -11,7 +11,6 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
-#include "platform/core/Prefetch.h"
 #include "platform/nav/NavMesh.h"
 #include "platform/nav/NavMeshDetail.h"
 
@@ -479,21 +478,14 @@ void NavMeshSystemImpl::SyncTransform(NavMeshAgent& a, const dtCrowdAgent& ag, f
         t.SetRotation(turned);
 }
 
-// The agent four places ahead, the transform of the one two places ahead, and what hears
-// of the next one's moves.
-void NavMeshSystemImpl::PrefetchAgents(size_t i) const {
-    if (i + 4 < agents.size()) PrefetchBytes(agents[i + 4], sizeof(NavMeshAgent));
-    if (i + 2 < agents.size()) PrefetchBytes(&agents[i + 2]->transform(), sizeof(Transform));
-    if (i + 1 < agents.size()) agents[i + 1]->transform().PrefetchObservers();
-}
-
 void NavMeshSystemImpl::Step(float dt) {
     if (!crowd || !(dt > 0.f)) return;
     // Agents are neither added nor removed below except through Join/Leave of the same
     // agent, so the list can be walked by index.
     const size_t n = agents.size();
+    const auto transformOf = [](const NavMeshAgent& a) { return &a.transform(); };
     for (size_t i = 0; i < n; ++i) {
-        PrefetchAgents(i);
+        PrefetchWalk(agents, i, transformOf);
         NavMeshAgent& a = *agents[i];
         if (a.crowdIndex_ < 0 && !Join(a)) continue;
         dtCrowdAgent* ag = crowd->getEditableAgent(a.crowdIndex_);
@@ -509,7 +501,7 @@ void NavMeshSystemImpl::Step(float dt) {
     if (!crowd) return;  // a failed regrowth of the crowd has already been logged
     crowd->update(dt, nullptr);
     for (size_t i = 0; i < n; ++i) {
-        PrefetchAgents(i);
+        PrefetchWalk(agents, i, transformOf);
         NavMeshAgent& a = *agents[i];
         if (a.crowdIndex_ < 0) continue;
         dtCrowdAgent* ag = crowd->getEditableAgent(a.crowdIndex_);

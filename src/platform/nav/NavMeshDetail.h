@@ -68,7 +68,6 @@ private:
     void ApplySteering(NavMeshAgent& a, dtCrowdAgent& ag);
     void Arrive(NavMeshAgent& a, dtCrowdAgent& ag);
     void SyncTransform(NavMeshAgent& a, const dtCrowdAgent& ag, float dt);
-    void PrefetchAgents(size_t i) const;
     void WarnWaiting(NavMeshAgent& a, const char* why);
 };
 

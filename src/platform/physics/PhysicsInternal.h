@@ -149,19 +149,14 @@ struct alignas(64) BodyRec final : TransformObserver {
     int depth = 0;
 };
 
-// A walk over body records asks, four places ahead, for the record itself, two places
-// ahead (the record read by now) for its transform, component and Bullet body, and one
-// place ahead for what hears of that transform's moves.
+// A walk over body records asks ahead for the records and their transforms, and two places
+// ahead for the component and Bullet body as well.
 inline void PrefetchAhead(const std::vector<BodyRec*>& list, size_t i) {
-    if (i + 4 < list.size()) PrefetchBytes(list[i + 4], sizeof(BodyRec));
+    PrefetchWalk(list, i, [](const BodyRec& b) -> const Transform* { return b.transform; });
     if (i + 2 < list.size()) {
-        const BodyRec* b = list[i + 2];
-        if (b->transform) PrefetchBytes(b->transform, sizeof(Transform));
-        Prefetch(b->comp);
-        Prefetch(b->body.get());
+        Prefetch(list[i + 2]->comp);
+        Prefetch(list[i + 2]->body.get());
     }
-    if (i + 1 < list.size())
-        if (const Transform* t = list[i + 1]->transform) t->PrefetchObservers();
 }
 
 struct JointRec {
