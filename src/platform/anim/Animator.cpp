@@ -60,8 +60,14 @@ void Animator::SetBool(std::string_view name, bool value) {
 
 float Animator::Known(std::string_view name, int& place) const {
     if (place < 0) {
+        // Parameters are only ever added: a name missing from the first n stays missing
+        // until there are more.
+        if (static_cast<size_t>(-(place + 1)) == params_.size()) return 0.f;
         const Param* p = Find(name);
-        if (!p) return 0.f;
+        if (!p) {
+            place = -static_cast<int>(params_.size()) - 1;
+            return 0.f;
+        }
         place = static_cast<int>(p - params_.data());
     }
     return params_[static_cast<size_t>(place)].value;

@@ -132,6 +132,8 @@ private:
     void Unapply();
 
     std::vector<Param> params_;
+    // Where each parameter the pose reads sits, or -(n + 1) once a search of the first n
+    // parameters found none.
     int diePlace_ = -1, movePlace_ = -1, speedPlace_ = -1;
     std::vector<Clip> clips_;
     std::vector<AnimatorRecord> records_;

@@ -1,6 +1,7 @@
 #include "platform/core/Engine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -52,7 +53,7 @@ Engine::~Engine() {
     routines_.Clear();
     // Systems go last: components unregister from them while they are torn down.
     for (auto it = ordered_.rbegin(); it != ordered_.rend(); ++it) {
-        for (auto& [type, sys] : systems_)
+        for (auto& sys : systems_)
             if (sys.get() == *it) sys.reset();
     }
     systems_.clear();
@@ -60,9 +61,15 @@ Engine::~Engine() {
     Time::current_ = &Time::stopped_;
 }
 
-void Engine::AddSystem(std::type_index type, std::unique_ptr<EngineSystem> sys) {
+size_t Engine::NextSystemSlot() {
+    static std::atomic<size_t> next{0};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+
+void Engine::AddSystem(size_t slot, std::unique_ptr<EngineSystem> sys) {
     EngineSystem* raw = sys.get();
-    systems_[type] = std::move(sys);
+    if (slot >= systems_.size()) systems_.resize(slot + 1);
+    systems_[slot] = std::move(sys);
     // A system made inside a frame (its first use in some hook) joins the hooks at the
     // start of the next frame, so no hook loop sees the list change under it.
     if (inFrame_) {

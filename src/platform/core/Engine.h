@@ -53,17 +53,17 @@ public:
 
     template <typename T>
     T& GetSystem() {
-        auto it = systems_.find(typeid(T));
-        if (it != systems_.end()) return static_cast<T&>(*it->second);
+        const size_t slot = SystemSlot<T>();
+        if (slot < systems_.size() && systems_[slot]) return static_cast<T&>(*systems_[slot]);
         auto sys = std::make_unique<T>();
         T& ref = *sys;
-        AddSystem(typeid(T), std::move(sys));
+        AddSystem(slot, std::move(sys));
         return ref;
     }
     template <typename T>
     T* FindSystem() const {
-        auto it = systems_.find(typeid(T));
-        return it == systems_.end() ? nullptr : static_cast<T*>(it->second.get());
+        const size_t slot = SystemSlot<T>();
+        return slot < systems_.size() ? static_cast<T*>(systems_[slot].get()) : nullptr;
     }
 
     Scene& activeScene() { return *active_; }
@@ -117,7 +117,15 @@ public:
 
 private:
     void MakeCurrent();
-    void AddSystem(std::type_index type, std::unique_ptr<EngineSystem> sys);
+    // Each system type gets a small number the first time any engine asks for it, so finding
+    // a system is an index rather than a search: the overlay asks for one per arrow a frame.
+    static size_t NextSystemSlot();
+    template <typename T>
+    static size_t SystemSlot() {
+        static const size_t slot = NextSystemSlot();
+        return slot;
+    }
+    void AddSystem(size_t slot, std::unique_ptr<EngineSystem> sys);
     void SortSystems();
     void MergePendingSystems();
     void RunStarts();
@@ -136,7 +144,7 @@ private:
     Event<Scene&> sceneLoaded_;
     std::unique_ptr<Scene> persistent_;
     std::unique_ptr<Scene> active_;
-    std::map<std::type_index, std::unique_ptr<EngineSystem>> systems_;
+    std::vector<std::unique_ptr<EngineSystem>> systems_;  // by type slot
     std::vector<EngineSystem*> ordered_;
     std::vector<EngineSystem*> pendingSystems_;
     bool inFrame_ = false;

@@ -108,6 +108,22 @@ TEST_F(AnimatorTest, SpeedParameterAlsoMoves) {
     EXPECT_TRUE(animator->IsPlaying("Move"));
 }
 
+// The pose reads "Move", "Speed" and "Die" every frame; one missing at first is still read
+// once it is added, after frames that ran without it.
+TEST_F(AnimatorTest, ParametersAddedAfterFramesWithoutThemAreRead) {
+    animator->SetFloat("Speed", 0.f);
+    engine.RunFor(0.25);
+    EXPECT_FALSE(animator->IsPlaying("Move"));
+    animator->SetBool("Move", true);
+    engine.RunFor(0.25);
+    EXPECT_TRUE(animator->IsPlaying("Move"));
+    EXPECT_FALSE(animator->IsPlaying("Die"));
+    animator->SetBool("Die", true);
+    engine.RunFor(0.25);
+    EXPECT_TRUE(animator->IsPlaying("Die"));
+    EXPECT_FALSE(animator->IsPlaying("Move"));
+}
+
 struct FreezeCase {
     const char* name;
     float speed;
