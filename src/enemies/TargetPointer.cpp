@@ -101,21 +101,23 @@ bool TargetPointer::Aim(Camera& camera) {
     const Vector3 p = MonsterOnScreen(camera, player->transform().position());
     // Screen pixels and depth together, as the direction has always been taken.
     const Vector3 d = VecMath::Normalized(t - p);
-    float angle = std::acos(Mathf::Clamp(VecMath::Dot(d, Vec3::up), -1.f, 1.f)) * Mathf::Rad2Deg;
-    if (VecMath::Cross(d, Vec3::up).z < 0.f) angle = -angle;
-
     const float width = static_cast<float>(Screen::width), height = static_cast<float>(Screen::height);
     // Visibility is judged on the point as projected, before a point behind the camera
     // is mirrored onto the screen edge.
     const bool offScreen = t.x < 0.f || t.y < BottomBand || t.x > width || t.y > height;
     Paint(offScreen ? mainColor : Color::Clear());
 
-    // A turn about the screen's normal alone (the Euler composition of two zero turns with
-    // it is this same rotation). A point behind the camera is mirrored, and the arrow turned
-    // round to point where the target really is.
-    float turn = -angle;
+    // A turn about the screen's normal alone, by the angle between the direction and the
+    // screen's up (to the right turns clockwise). A point behind the camera is mirrored,
+    // and the arrow turned round by a further half turn to point where the target really
+    // is. The turn's half-angle is had from the cosine itself, with no trigonometry:
+    // cos(a/2) = sqrt((1 + cos a) / 2) and sin(a/2) = sqrt((1 - cos a) / 2).
+    const float cosine = Mathf::Clamp(d.y, -1.f, 1.f);
+    const float halfCos = std::sqrt(0.5f * (1.f + cosine)), halfSin = std::sqrt(0.5f * (1.f - cosine));
+    const float side = d.x < 0.f ? -1.f : 1.f;
+    Quaternion rotation = QuatMath::AboutZ(halfCos, -side * halfSin);
     if (t.z < 0.f) {
-        turn = -180.f - angle;
+        rotation = QuatMath::AboutZ(side * halfSin, halfCos);
         t = -t;
     }
     // A screen lower than the band still keeps the arrow out of it.
@@ -123,7 +125,6 @@ bool TargetPointer::Aim(Camera& camera) {
     const float y = Mathf::Clamp(t.y, BottomBand, std::max(height, BottomBand));
     Transform& arrow = pointerRectTransform->transform();
     const Transform* layer = arrow.parent();
-    const Quaternion rotation = QuatMath::AngleAxis(turn, Vec3::forward);
     const Vector3 at{x, y, t.z};
     // Turned and placed in one change of the arrow.
     arrow.SetLocalPose(layer ? layer->InverseTransformPoint(at) : at, rotation, arrow.localScale());

@@ -111,6 +111,8 @@ TEST_F(OverlayTest, ArrowSitsAtTheNearestEdgeAndNeverInTheBottomBand) {
         // Its projection lands far to the left; the arrow mirrors it to the right edge
         // and turns round to point right, toward where the target really is.
         {"behind the camera, to the right", {10.f, 0.f, -1.f}, true, {w, band}, {1.f, 0.f}},
+        {"behind the camera, to the left", {-10.f, 0.f, -1.f}, true, {0.f, band}, {-1.f, 0.f}},
+        {"behind the camera, up to the left", {-10.f, 10.f, -1.f}, true, {0.f, h}, {-0.7071f, 0.7071f}},
         // Mirrored into the bottom-left corner and turned by 180 degrees from the aim at its
         // projection; that projection falls inside the view, which keeps the arrow invisible.
         {"right behind the camera", {0.f, 0.f, -10.f}, false, {0.f, band}, {-1.f, 0.f}},

@@ -141,6 +141,10 @@ Quaternion LookRotation(const Vector3& forward, const Vector3& up = Vec3::up);
 inline Quaternion AngleAxis(float deg, const Vector3& axis) {
     return glm::angleAxis(deg * Mathf::Deg2Rad, VecMath::Normalized(axis));
 }
+// A turn about z given the cosine and sine of half its angle.
+inline Quaternion AboutZ(float halfCos, float halfSin) {
+    return Quaternion(halfCos, 0.f, 0.f, halfSin);
+}
 inline Quaternion Inverse(const Quaternion& q) {
     return glm::inverse(q);
 }
