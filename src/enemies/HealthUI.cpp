@@ -39,6 +39,16 @@ void HealthUI::SetAlpha(float alpha) {
     if (canvasGroup) canvasGroup->SetAlpha(alpha);
 }
 
+void HealthUI::Show(int32_t shown) {
+    if (shown == shownHp_ && maxHP == shownMax_ && textHP == shownText_ && lineHP == shownLine_) return;
+    if (textHP) textHP->text = std::to_string(shown);
+    if (lineHP) lineHP->SetFillAmount(static_cast<float>(shown) / static_cast<float>(maxHP));
+    shownHp_ = shown;
+    shownMax_ = maxHP;
+    shownText_ = textHP;
+    shownLine_ = lineHP;
+}
+
 float HealthUI::Alpha() const {
     return canvasGroup ? canvasGroup->alpha() : 0.f;
 }
@@ -57,9 +67,7 @@ void HealthUI::Update() {
         SetAlpha(0.f);
         return;
     }
-    const int32_t shown = std::max(health, 0);
-    if (textHP) textHP->text = std::to_string(shown);
-    if (lineHP) lineHP->SetFillAmount(static_cast<float>(shown) / static_cast<float>(maxHP));
+    Show(std::max(health, 0));
     if (health != saveHp) SetAlpha(1.f);
     SetAlpha(Alpha() - FadeRate * Time::deltaTime());
     if (allTime && health > 0) SetAlpha(1.f);

@@ -43,4 +43,11 @@ private:
     void GiveIdentity();
     void SetAlpha(float alpha);
     float Alpha() const;
+    void Show(int32_t shown);
+
+    // What the number and the fill were last given, and where: a health that holds leaves
+    // both elements untouched.
+    Ref<Text> shownText_;
+    Ref<Image> shownLine_;
+    int32_t shownHp_ = 0, shownMax_ = 0;
 };

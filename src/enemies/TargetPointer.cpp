@@ -53,8 +53,12 @@ bool TargetPointer::RoomOver() const {
 }
 
 void TargetPointer::Paint(const Color& color) {
+    if (color == painted_ && icoArrow == paintedArrow_ && icoPic == paintedPic_) return;
     if (icoArrow) icoArrow->color = color;
     if (icoPic) icoPic->color = color;
+    painted_ = color;
+    paintedArrow_ = icoArrow;
+    paintedPic_ = icoPic;
 }
 
 namespace {

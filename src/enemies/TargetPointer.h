@@ -51,4 +51,10 @@ private:
     bool Aim(Camera& camera);
     void Paint(const Color& color);
     bool RoomOver() const;
+
+    // The colour the arrow and its icon were last given, and which they were: an arrow
+    // that stays shown (or hidden) leaves both pictures untouched.
+    Color painted_ = Color::Clear();
+    Ref<Image> paintedArrow_;
+    Ref<Image> paintedPic_;
 };

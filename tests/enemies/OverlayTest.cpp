@@ -220,6 +220,26 @@ TEST_F(OverlayTest, ArrowShapeAndIconFollowTheKind) {
     EXPECT_FALSE(pointer->isDefender);
 }
 
+// An arrow that stays shown keeps its colour; a new colour, or new pictures handed to it,
+// take the colour at the next frame.
+TEST_F(OverlayTest, ArrowRepaintsForANewColourOrNewPictures) {
+    LookAlongZ();
+    MakePlayerMark({0.f, 0.f, 10.f});
+    TargetPointer* pointer = MakePointer(MakeTarget({100.f, 0.f, 10.f}), TargetPointer::ArrowSpecial::Enemy);
+    Frame();
+    ASSERT_TRUE(Visible(*pointer));
+    pointer->SetColor(Color::Blue());
+    Frame();
+    EXPECT_EQ(pointer->icoArrow->color, Color::Blue());
+    EXPECT_EQ(pointer->icoPic->color, Color::Blue());
+
+    Image* fresh = GameObject::Create("FreshArrow", &pointer->transform())->AddComponent<Image>();
+    fresh->color = Color::Clear();
+    pointer->icoArrow = fresh;
+    Frame();
+    EXPECT_EQ(fresh->color, Color::Blue());
+}
+
 TEST_F(OverlayTest, DefenderArrowIsDrawnOverTheOthers) {
     LookAlongZ();
     MakePlayerMark({0.f, 0.f, 10.f});
@@ -310,6 +330,14 @@ TEST_F(EnemyBarTest, ShowsZeroNotANegativeNumberAfterAnOverkill) {
     Frame();
     EXPECT_EQ(bar->textHP->text, "3");
     EXPECT_FLOAT_EQ(bar->lineHP->fillAmount(), 0.6f);
+
+    // A health that holds still shows on a new number element, and a new maximum refills.
+    Text* fresh = GameObject::Create("FreshText", &bar->transform())->AddComponent<Text>();
+    bar->textHP = fresh;
+    bar->maxHP = 10;
+    Frame();
+    EXPECT_EQ(fresh->text, "3");
+    EXPECT_FLOAT_EQ(bar->lineHP->fillAmount(), 0.3f);
 
     dummy->SetHealth(-7);
     Frame();
