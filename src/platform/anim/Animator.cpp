@@ -52,25 +52,20 @@ void Animator::Record(AnimatorRecordKind kind, std::string_view name, float valu
 }
 
 void Animator::SetBool(std::string_view name, bool value) {
-    Slot(name, ParamKind::Bool).value = value ? 1.f : 0.f;
+    Write(Slot(name, ParamKind::Bool), value ? 1.f : 0.f);
     // Standing up again (a revive) also lifts a topple that a trigger started.
     if (name == "Die" && !value) dieLatched_ = false;
     Record(AnimatorRecordKind::Bool, name, value ? 1.f : 0.f);
 }
 
-float Animator::Known(std::string_view name, int& place) const {
-    if (place < 0) {
-        // Parameters are only ever added: a name missing from the first n stays missing
-        // until there are more.
-        if (static_cast<size_t>(-(place + 1)) == params_.size()) return 0.f;
-        const Param* p = Find(name);
-        if (!p) {
-            place = -static_cast<int>(params_.size()) - 1;
-            return 0.f;
-        }
-        place = static_cast<int>(p - params_.data());
-    }
-    return params_[static_cast<size_t>(place)].value;
+void Animator::Write(Param& p, float value) {
+    p.value = value;
+    if (p.name == "Die")
+        dieValue_ = value;
+    else if (p.name == "Move")
+        moveValue_ = value;
+    else if (p.name == "Speed")
+        speedValue_ = value;
 }
 
 bool Animator::GetBool(std::string_view name) const {
@@ -84,7 +79,7 @@ void Animator::SetFloat(std::string_view name, float value) {
                           "\" must be a finite number; the value was ignored");
         return;
     }
-    Slot(name, ParamKind::Float).value = value;
+    Write(Slot(name, ParamKind::Float), value);
     Record(AnimatorRecordKind::Float, name, value);
 }
 
@@ -94,7 +89,7 @@ float Animator::GetFloat(std::string_view name) const {
 }
 
 void Animator::SetInteger(std::string_view name, int value) {
-    Slot(name, ParamKind::Int).value = static_cast<float>(value);
+    Write(Slot(name, ParamKind::Int), static_cast<float>(value));
     Record(AnimatorRecordKind::Int, name, static_cast<float>(value));
 }
 
@@ -105,14 +100,14 @@ int Animator::GetInteger(std::string_view name) const {
 
 void Animator::SetTrigger(std::string_view name) {
     Param& p = Slot(name, ParamKind::Trigger);
-    p.value = 1.f;
+    Write(p, 1.f);
     ++p.triggerCount;
     triggersArmed_ = true;
     Record(AnimatorRecordKind::Trigger, name, 1.f);
 }
 
 void Animator::ResetTrigger(std::string_view name) {
-    Slot(name, ParamKind::Trigger).value = 0.f;
+    Write(Slot(name, ParamKind::Trigger), 0.f);
     Record(AnimatorRecordKind::ResetTrigger, name, 0.f);
 }
 
@@ -210,7 +205,7 @@ void Animator::ConsumeTriggers() {
         Param& p = params_[i];
         if (p.kind != ParamKind::Trigger || p.value == 0.f) continue;
         if (p.name != "Die" && !FindClip(p.name)) continue;
-        p.value = 0.f;
+        Write(p, 0.f);
         std::string name = p.name;  // StartClip may grow params_
         StartClip(name);
     }
@@ -250,7 +245,7 @@ bool Animator::IsPlaying(std::string_view clipName) const {
 AnimatorPose Animator::Evaluate(float dt) {
     AnimatorPose pose;
 
-    const bool dying = Known("Die", diePlace_) != 0.f || dieLatched_;
+    const bool dying = dieValue_ != 0.f || dieLatched_;
     const float dieLen = std::max(dieDuration, 1e-3f);
     dieTime_ = Mathf::Clamp(dieTime_ + (dying ? dt : -dt), 0.f, dieLen);
     if (dieTime_ > 0.f) {
@@ -259,7 +254,7 @@ AnimatorPose Animator::Evaluate(float dt) {
     }
 
     const bool moving =
-        !dying && (Known("Move", movePlace_) != 0.f || Known("Speed", speedPlace_) > moveThreshold);
+        !dying && (moveValue_ != 0.f || speedValue_ > moveThreshold);
     moveWeight_ = Mathf::MoveTowards(moveWeight_, moving ? 1.f : 0.f, dt / kMoveBlendSeconds);
     if (moveWeight_ > 0.f) {
         movePhase_ = std::fmod(movePhase_ + dt * bobFrequency, 2.0);

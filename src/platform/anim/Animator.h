@@ -117,9 +117,9 @@ private:
 
     Param& Slot(std::string_view name, ParamKind kind);
     const Param* Find(std::string_view name) const;
-    // The value of a parameter the pose reads every frame, found by name once: parameters
-    // are only ever added, so the place found stays its place. 0 while there is none.
-    float Known(std::string_view name, int& place) const;
+    // Every write of a parameter's value goes through here, so the three the pose reads
+    // every frame are kept in the animator itself.
+    void Write(Param& p, float value);
     Clip* FindClip(std::string_view name);
     const Clip* FindClip(std::string_view name) const;
     void Record(AnimatorRecordKind kind, std::string_view name, float value);
@@ -132,9 +132,8 @@ private:
     void Unapply();
 
     std::vector<Param> params_;
-    // Where each parameter the pose reads sits, or -(n + 1) once a search of the first n
-    // parameters found none.
-    int diePlace_ = -1, movePlace_ = -1, speedPlace_ = -1;
+    // The values of "Die", "Move" and "Speed" (0 while there is none).
+    float dieValue_ = 0.f, moveValue_ = 0.f, speedValue_ = 0.f;
     std::vector<Clip> clips_;
     std::vector<AnimatorRecord> records_;
     bool builtIns_ = false;

@@ -1,6 +1,7 @@
 // The animation controller: parameters, their record, triggers and the procedural clips.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <ostream>
 
 #include "platform/anim/Animator.h"
@@ -122,6 +123,40 @@ TEST_F(AnimatorTest, ParametersAddedAfterFramesWithoutThemAreRead) {
     engine.RunFor(0.25);
     EXPECT_TRUE(animator->IsPlaying("Die"));
     EXPECT_FALSE(animator->IsPlaying("Move"));
+}
+
+// However a parameter the pose reads is written, the pose follows it.
+TEST_F(AnimatorTest, EveryWayOfWritingAPoseParameterIsRead) {
+    struct Case {
+        const char* what;
+        std::function<void(Animator&)> write;
+        const char* playing;
+    };
+    const Case cases[] = {
+        {"Move as a bool", [](Animator& a) { a.SetBool("Move", true); }, "Move"},
+        {"Speed as a float", [](Animator& a) { a.SetFloat("Speed", 2.f); }, "Move"},
+        {"Speed as an integer", [](Animator& a) { a.SetInteger("Speed", 2); }, "Move"},
+        {"Move as a trigger", [](Animator& a) { a.SetTrigger("Move"); }, "Move"},
+        {"Die as a bool", [](Animator& a) { a.SetBool("Die", true); }, "Die"},
+        {"Die as a trigger", [](Animator& a) { a.SetTrigger("Die"); }, "Die"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameObject* obj = GameObject::Create(c.what);
+        Animator* a = obj->AddComponent<Animator>();
+        engine.RunFor(0.1);
+        EXPECT_FALSE(a->IsPlaying(c.playing));
+        c.write(*a);
+        engine.RunFor(0.25);
+        EXPECT_TRUE(a->IsPlaying(c.playing));
+    }
+    // A trigger reset before a frame reads it leaves the pose alone.
+    GameObject* obj = GameObject::Create("reset");
+    Animator* a = obj->AddComponent<Animator>();
+    a->SetTrigger("Move");
+    a->ResetTrigger("Move");
+    engine.RunFor(0.25);
+    EXPECT_FALSE(a->IsPlaying("Move"));
 }
 
 struct FreezeCase {
