@@ -46,10 +46,19 @@ float Angle(const Quaternion& a, const Quaternion& b) {
     return d > 1.f - 1e-6f ? 0.f : 2.f * std::acos(d) * Mathf::Rad2Deg;
 }
 
+// The turn between the two and the slerp along it share one arc cosine: agents turn every
+// frame. The slerp goes the short way round, as glm's does.
 Quaternion RotateTowards(const Quaternion& from, const Quaternion& to, float maxDegrees) {
-    float angle = Angle(from, to);
-    if (angle <= 0.f) return to;
-    return glm::slerp(from, to, std::min(1.f, maxDegrees / angle));
+    const float raw = glm::dot(glm::normalize(from), glm::normalize(to));
+    const float d = std::min(std::fabs(raw), 1.f);
+    if (d > 1.f - 1e-6f) return to;
+    const float half = std::acos(d);  // half the angle between them
+    const float angle = 2.f * half * Mathf::Rad2Deg;
+    if (!(maxDegrees < angle)) return to;
+    const float t = maxDegrees / angle;
+    const Quaternion end = raw < 0.f ? -to : to;
+    const float s = std::sqrt(1.f - d * d);  // sin(half)
+    return (from * std::sin((1.f - t) * half) + end * std::sin(t * half)) / s;
 }
 
 }  // namespace QuatMath
