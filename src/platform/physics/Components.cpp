@@ -213,6 +213,10 @@ Joint::~Joint() {
     if (rec_) rec_->world->ReleaseJoint(*this);
 }
 
+void Joint::MirroredSettingChanged() {
+    if (rec_) rec_->world->JointsChanged();
+}
+
 void Joint::OnEnable() {
     if (WorldImpl* w = WorldImpl::Get(true)) w->JointEnabled(*this);
 }

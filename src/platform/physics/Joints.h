@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Mirrored.h"
 #include "platform/core/Ref.h"
 #include "platform/physics/Rigidbody.h"
 
@@ -11,12 +12,12 @@ struct JointRec;
 class WorldImpl;
 }  // namespace physics_detail
 
-class Joint : public Component {
+class Joint : public Component, protected MirrorOwner {
 public:
     ~Joint() override;
 
     // None joins the body to a fixed point of the world.
-    Ref<Rigidbody> connectedBody;
+    Mirrored<Ref<Rigidbody>> connectedBody{this, Ref<Rigidbody>()};
     // Where the joint sits, in this object's local space.
     Vector3 anchor{0.f};
     // Whether the two joined bodies still collide with each other.
@@ -33,6 +34,8 @@ protected:
     Joint() = default;
 
 private:
+    void MirroredSettingChanged() override;
+
     friend class physics_detail::WorldImpl;
     physics_detail::JointRec* rec_ = nullptr;
 };

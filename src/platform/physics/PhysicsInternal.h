@@ -234,6 +234,12 @@ public:
     void BodyDisabled(Rigidbody& rb);
     void ReleaseBody(Rigidbody& rb);
     void JointEnabled(Joint& j);
+    void JointsChanged() { jointsDirty_ = true; }
+    // A body to be made again at the next flush; until then no joint can hold it.
+    void MarkRebuild(BodyRec& b) {
+        b.needsRebuild = true;
+        jointsDirty_ = true;
+    }
     void JointDisabled(Joint& j);
     void ReleaseJoint(Joint& j);
 
@@ -364,6 +370,9 @@ private:
     uint32_t step_ = 0;
     bool delivering_ = false;
     bool structureDirty_ = false;
+    // Something a joint depends on may have changed (a body made, entering or leaving the
+    // world, a joint or its connected body): the joints are looked at again.
+    bool jointsDirty_ = true;
     bool filterDirty_ = false;
     bool aabbsStale_ = false;
     float lastDt_ = 0.02f;

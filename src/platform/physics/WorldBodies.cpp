@@ -61,6 +61,7 @@ void WorldImpl::Teleport(BodyRec& b, const Vector3& p, const Quaternion& q) {
 
 void WorldImpl::EnterWorld(BodyRec& b) {
     if (b.inWorld) return;
+    jointsDirty_ = true;
     world_->addRigidBody(b.body.get());
     b.inWorld = true;
     if (b.kinematic) {
@@ -71,6 +72,7 @@ void WorldImpl::EnterWorld(BodyRec& b) {
 
 void WorldImpl::LeaveWorld(BodyRec& b) {
     if (!b.inWorld) return;
+    jointsDirty_ = true;
     world_->removeRigidBody(b.body.get());
     b.inWorld = false;
     const int i = b.kinematicIndex;
@@ -158,6 +160,7 @@ void WorldImpl::Rebuild(BodyRec& b) {
     b.kinematicMoving = false;
     b.stepVelocity = FromBt(b.body->getLinearVelocity());
     ++b.generation;
+    jointsDirty_ = true;
     for (ColliderRec* c : b.colliders) c->changedStep = step_ + 1;
     b.needsRebuild = false;
 

@@ -99,7 +99,7 @@ void WorldImpl::RefilterAll() {
             AddObject(*c);
         }
     for (BodyRec* b : bodies_) {
-        b->needsRebuild = true;
+        MarkRebuild(*b);
         QueueBody(*b);
     }
 }
@@ -229,7 +229,7 @@ void WorldImpl::SyncBody(BodyRec& b, FlushMode mode, float dt) {
     if (b.settingsDirty) {
         b.settingsDirty = false;
         const Rigidbody& rb = *b.comp;
-        if (rb.isKinematic != b.kinematic || rb.gameObject().layer != b.layer) b.needsRebuild = true;
+        if (rb.isKinematic != b.kinematic || rb.gameObject().layer != b.layer) MarkRebuild(b);
         apply = true;
     }
     if (b.needsRebuild) {

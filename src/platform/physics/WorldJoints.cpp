@@ -33,7 +33,7 @@ bool WorldImpl::NeedsWorld(const BodyRec& b) const {
     // the other side may be switching in the same flush).
     for (const JointRec* j : joints_) {
         const Rigidbody* own = j->own.get();
-        const Rigidbody* other = j->comp->connectedBody.get();
+        const Rigidbody* other = j->comp->connectedBody.value().get();
         const Rigidbody* partner = own == b.comp ? other : other == b.comp ? own : nullptr;
         if (partner && partner->isActiveAndEnabled() && !partner->isKinematic) return true;
     }
@@ -41,12 +41,15 @@ bool WorldImpl::NeedsWorld(const BodyRec& b) const {
 }
 
 void WorldImpl::SyncJoints() {
+    // Nothing a joint depends on changed since the last look: every joint stands as it was.
+    if (!jointsDirty_) return;
+    jointsDirty_ = false;
     for (JointRec* j : joints_) {
         Joint& comp = *j->comp;
         if (!j->own) j->own = Ref<Rigidbody>(comp.GetComponent<Rigidbody>());
         Rigidbody* own = j->own.get();
         BodyRec* a = own && Built(own->rec_) ? own->rec_ : nullptr;
-        Rigidbody* other = comp.connectedBody.get();
+        Rigidbody* other = comp.connectedBody.value().get();
         BodyRec* b = other && Built(other->rec_) ? other->rec_ : nullptr;
         // Between two kinematic bodies (or a kinematic one and the world) a joint holds
         // nothing, so it stays out of the solver until a side starts to simulate.

@@ -79,7 +79,7 @@ void WorldImpl::Place(ColliderRec& c, BodyRec* body, bool trigger) {
     c.layer = c.comp->gameObject().layer;
     if (body) {
         body->colliders.push_back(&c);
-        body->needsRebuild = true;
+        MarkRebuild(*body);
         QueueBody(*body);
         if (trigger) ++body->triggerCount;
         ComputeLocal(c, *body);
@@ -117,7 +117,7 @@ void WorldImpl::Unplace(ColliderRec& c) {
     if (c.body) {
         std::erase(c.body->colliders, &c);
         if (c.trigger) --c.body->triggerCount;
-        c.body->needsRebuild = true;
+        MarkRebuild(*c.body);
         if (c.body->registered) QueueBody(*c.body);
     }
     RemoveObject(c);

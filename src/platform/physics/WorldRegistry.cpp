@@ -168,7 +168,7 @@ void WorldImpl::BodyEnabled(Rigidbody& comp) {
     if (b->registered) return;
     b->registered = true;
     b->objectDark = false;
-    b->needsRebuild = true;
+    MarkRebuild(*b);
     b->listIndex = static_cast<int>(bodies_.size());
     bodies_.push_back(b);
     QueueBody(*b);
@@ -201,7 +201,7 @@ void WorldImpl::BodyDisabled(Rigidbody& comp) {
         if (c->registered) QueueCollider(*c);
     }
     b->triggerCount = 0;
-    b->needsRebuild = true;
+    MarkRebuild(*b);
     SwapRemove(bodies_, b);
     comp.velocity_ = comp.angularVelocity_ = Vector3(0.f);
     structureDirty_ = true;
@@ -238,6 +238,7 @@ void WorldImpl::JointEnabled(Joint& comp) {
     j->registered = true;
     j->listIndex = static_cast<int>(joints_.size());
     joints_.push_back(j);
+    jointsDirty_ = true;
     structureDirty_ = true;
 }
 
@@ -247,6 +248,7 @@ void WorldImpl::JointDisabled(Joint& comp) {
     j->registered = false;
     RemoveJointConstraint(*j);
     SwapRemove(joints_, j);
+    jointsDirty_ = true;
 }
 
 void WorldImpl::ReleaseJoint(Joint& comp) {

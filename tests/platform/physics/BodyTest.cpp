@@ -594,5 +594,39 @@ TEST_F(PhysicsTest, SwitchedOffRagdollLeavesTheWorldAndComesBackInOneStep) {
     EXPECT_EQ(hips->transform().position(), restingAt) << "kinematic again: nothing moves it";
 }
 
+// A joint follows a change of its connected body after it formed: it holds the new body,
+// and with none it holds its own body to the point of the world where it is.
+TEST_F(PhysicsTest, AJointHoldsTheConnectedBodyItIsGivenLater) {
+    auto anchorAt = [&](const char* name, const Vector3& at) {
+        GameObject* go = MakeBox(name, at, {0.4f, 0.4f, 0.4f});
+        auto* rb = go->AddComponent<Rigidbody>();
+        rb->isKinematic = true;
+        return go;
+    };
+    GameObject* first = anchorAt("First", {0.f, 5.f, 0.f});
+    GameObject* second = anchorAt("Second", {0.f, 5.f, 2.f});
+    GameObject* ball = MakeBall("Ball", {0.f, 4.f, 0.f}, 0.3f);
+    auto* joint = ball->AddComponent<CharacterJoint>();
+    joint->connectedBody = first->GetComponent<Rigidbody>();
+    engine.RunFor(0.5);
+    ASSERT_GT(ball->transform().position().y, 3.5f) << "hangs from the first anchor";
+
+    auto pulledBy = [&](GameObject* anchor) {
+        const Vector3 before = ball->transform().position();
+        anchor->transform().SetPosition(anchor->transform().position() + Vector3(1.f, 0.f, 0.f));
+        engine.RunFor(1.0);
+        return ball->transform().position().x - before.x;
+    };
+    joint->connectedBody = second->GetComponent<Rigidbody>();
+    Steps(1);
+    EXPECT_LT(std::fabs(pulledBy(first)), 0.1f) << "the first anchor no longer holds it";
+    EXPECT_GT(pulledBy(second), 0.5f) << "the second one does";
+
+    joint->connectedBody = nullptr;
+    Steps(1);
+    EXPECT_LT(std::fabs(pulledBy(second)), 0.1f) << "held to the world, not to an anchor";
+    EXPECT_GT(ball->transform().position().y, 3.f) << "and still held up";
+}
+
 }  // namespace
 }  // namespace physics_test
