@@ -333,6 +333,7 @@ public:
         return n;
     }
     int agents() const { return static_cast<int>(walkers_.size()); }
+    dtCrowd& crowd() { return *crowd_; }
 
 private:
     struct Part {
@@ -491,6 +492,19 @@ private:
     Thrower thrower_{11};
 };
 
+// Neighbours an active agent of the crowd steers around, summed over its agents: the
+// avoidance's cost follows it, so the two sides should crowd alike.
+std::pair<long, long> Neighbours(dtCrowd& crowd) {
+    long sum = 0, agents = 0;
+    for (int i = 0; i < crowd.getAgentCount(); ++i) {
+        const dtCrowdAgent* ag = crowd.getAgent(i);
+        if (!ag || !ag->active) continue;
+        sum += ag->nneis;
+        ++agents;
+    }
+    return {sum, agents};
+}
+
 void StressLevelFrame(benchmark::State& state, bool triggerPairs) {
     StressGame game("Stress_" + std::to_string(state.range(0)));
     // Five seconds of play first, so coins are spread over their lives and opponents walk.
@@ -506,6 +520,8 @@ void StressLevelFrame(benchmark::State& state, bool triggerPairs) {
     }
     double engineSeconds = 0.0, rawSeconds = 0.0, refillSeconds = 0.0;
     long flying = 0, allocations = 0, libraryAllocations = 0, rawLibraryAllocations = 0, allocatingFrames = 0;
+    long neighbours = 0, neighbourAgents = 0, rawNeighbours = 0, rawNeighbourAgents = 0;
+    dtCrowd& crowd = *game.boot.engine->GetSystem<NavMeshSystem>().impl().crowd;
     for (auto _ : state) {
         const auto t0 = Clock::now();
         game.Refill();
@@ -525,6 +541,12 @@ void StressLevelFrame(benchmark::State& state, bool triggerPairs) {
         engineSeconds += std::chrono::duration<double>(t2 - t1).count();
         rawSeconds += std::chrono::duration<double>(t3 - t2).count();
         for (auto& c : game.coins) flying += c ? 1 : 0;
+        const auto [sum, agents] = Neighbours(crowd);
+        neighbours += sum;
+        neighbourAgents += agents;
+        const auto [rawSum, rawAgents] = Neighbours(raw.crowd());
+        rawNeighbours += rawSum;
+        rawNeighbourAgents += rawAgents;
     }
     const double n = static_cast<double>(state.iterations());
     state.counters["engine_us"] = engineSeconds / n * 1e6;
@@ -548,6 +570,11 @@ void StressLevelFrame(benchmark::State& state, bool triggerPairs) {
     state.counters["walking"] = walking;
     state.counters["game_over"] = GameData::ins->roomControll->isGameOver ? 1 : 0;
     state.counters["raw_agents"] = raw.agents();
+    state.counters["neighbours"] =
+        neighbourAgents > 0 ? static_cast<double>(neighbours) / static_cast<double>(neighbourAgents) : 0.0;
+    state.counters["raw_neighbours"] =
+        rawNeighbourAgents > 0 ? static_cast<double>(rawNeighbours) / static_cast<double>(rawNeighbourAgents)
+                               : 0.0;
     state.counters["objects"] = game.objects();
     state.counters["raw_objects"] = raw.objects();
     state.counters["pairs"] = game.pairs();
