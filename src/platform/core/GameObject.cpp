@@ -9,12 +9,13 @@
 
 // ---------------------------------------------------------------- Transform
 
-void Transform::AddObserver(TransformObserver* o) {
+void Transform::AddObserver(TransformObserver* o, unsigned interest) {
     for (int i = 0; i < observerCount_; ++i)
         if (ObserverSlot(i) == o) return;
     if (observerCount_ >= kInlineObservers && !moreObservers_)
         moreObservers_ = std::make_unique<std::vector<TransformObserver*>>();
     if (observerCount_ >= kInlineObservers) moreObservers_->push_back(nullptr);
+    if (observerCount_ < kInlineObservers) interest_[observerCount_] = static_cast<uint8_t>(interest);
     ObserverSlot(observerCount_++) = o;
 }
 
@@ -22,8 +23,12 @@ void Transform::RemoveObserver(TransformObserver* o) {
     int at = 0;
     while (at < observerCount_ && ObserverSlot(at) != o) ++at;
     if (at == observerCount_) return;
-    // The later ones move down a place, keeping their order.
-    for (int i = at; i + 1 < observerCount_; ++i) ObserverSlot(i) = ObserverSlot(i + 1);
+    // The later ones move down a place, keeping their order (one coming down from past the
+    // first few hears of everything, as it did).
+    for (int i = at; i + 1 < observerCount_; ++i) {
+        ObserverSlot(i) = ObserverSlot(i + 1);
+        if (i < kInlineObservers) interest_[i] = static_cast<uint8_t>(InterestOf(i + 1));
+    }
     if (--observerCount_ >= kInlineObservers)
         moreObservers_->pop_back();
     else
@@ -33,7 +38,7 @@ void Transform::RemoveObserver(TransformObserver* o) {
 void Transform::Notify(unsigned what) {
     // By index from the newest, in case an observer goes while it is told.
     for (int i = observerCount_ - 1; i >= 0; --i)
-        if (i < observerCount_) ObserverSlot(i)->TransformChanged(*this, what);
+        if (i < observerCount_ && (InterestOf(i) & what)) ObserverSlot(i)->TransformChanged(*this, what);
 }
 
 void Transform::MarkChanged(unsigned what) {

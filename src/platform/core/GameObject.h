@@ -36,6 +36,7 @@ public:
     static constexpr unsigned kReparented = 4;  // its parent, or an ancestor's, changed
     static constexpr unsigned kOwn = 8;         // its own local values or parent changed
     static constexpr unsigned kPlaced = 16;     // with kOwn: its local position was written
+    static constexpr unsigned kEverything = kMoved | kScaled | kReparented | kOwn | kPlaced;
     virtual void TransformChanged(Transform& t, unsigned what) = 0;
 
 protected:
@@ -125,8 +126,9 @@ public:
     // only down to where it is still marked.)
     bool hasChanged = true;
 
-    // An observer hears of every change from now until it is removed (or the transform goes).
-    void AddObserver(TransformObserver* o);
+    // An observer hears of every change from now until it is removed (or the transform goes),
+    // or only of changes with one of the `interest` bits: the others are not told to it.
+    void AddObserver(TransformObserver* o, unsigned interest = TransformObserver::kEverything);
     void RemoveObserver(TransformObserver* o);
     // Asks the cache for the first observers, for a loop about to move this transform.
     void PrefetchObservers() const {
@@ -147,6 +149,11 @@ private:
         return i < kInlineObservers ? observers_[i]
                                     : (*moreObservers_)[static_cast<size_t>(i - kInlineObservers)];
     }
+    // Kept for the first observers only, beside their pointers, so a change they do not want
+    // never touches them; the ones past those hear of everything.
+    unsigned InterestOf(int i) const {
+        return i < kInlineObservers ? interest_[i] : TransformObserver::kEverything;
+    }
     // The world pose is cached and marked stale by any change of this transform or an
     // ancestor; a stale pose is rebuilt from the parent's on the first read. A clean pose
     // implies clean poses all the way up, so a change only has to mark downwards.
@@ -165,6 +172,7 @@ private:
     TransformObserver* observers_[kInlineObservers] = {};
     std::unique_ptr<std::vector<TransformObserver*>> moreObservers_;
     int observerCount_ = 0;
+    uint8_t interest_[kInlineObservers] = {};
     Vector3 localPosition_{0.f};
     Quaternion localRotation_{1.f, 0.f, 0.f, 0.f};
     Vector3 localScale_{1.f};

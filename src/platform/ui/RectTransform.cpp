@@ -36,7 +36,9 @@ void RectTransform::Awake() {
     if (!obj.layoutElement()) obj.SetLayoutElement(this);
     if (!canvas_) canvas_ = obj.GetComponent<Canvas>();
     ui_ = UISystem::Get();
-    transform().AddObserver(this);
+    // Only a new parent or a position written from outside matter to the layout (see
+    // TransformChanged); turns and moves of the object or its parents are not told.
+    transform().AddObserver(this, TransformObserver::kReparented | TransformObserver::kPlaced);
     parentKnown_ = false;
     ForgetParentOfChildren(transform());
     if (ui_) ui_->rootsDirty_ = true;

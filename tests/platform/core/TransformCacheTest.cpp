@@ -142,6 +142,31 @@ TEST(TransformObserverTest, ManyObserversHearOnceEachTheNewestFirstWhateverLeave
     EXPECT_TRUE(move(4.f).empty());
 }
 
+// An observer that asked for some kinds of change only hears of those, and keeps its wish
+// when observers before it leave.
+TEST(TransformObserverTest, AnObserverHearsOnlyTheChangesItAskedFor) {
+    Engine engine;
+    GameObject* obj = GameObject::Create("Picky");
+    Recorder first, scaleOnly, everything;
+    obj->transform().AddObserver(&first);
+    obj->transform().AddObserver(&scaleOnly, TransformObserver::kScaled);
+    obj->transform().AddObserver(&everything);
+    obj->transform().SetLocalPosition({1.f, 0.f, 0.f});
+    obj->transform().SetLocalRotation(QuatMath::Euler(0.f, 30.f, 0.f));
+    EXPECT_TRUE(scaleOnly.seen.empty());
+    EXPECT_EQ(everything.seen.size(), 2u);
+    obj->transform().SetLocalScale({2.f, 2.f, 2.f});
+    ASSERT_EQ(scaleOnly.seen.size(), 1u);
+    EXPECT_TRUE(scaleOnly.seen[0] & TransformObserver::kScaled);
+
+    obj->transform().RemoveObserver(&first);
+    obj->transform().SetLocalPosition({2.f, 0.f, 0.f});
+    EXPECT_EQ(scaleOnly.seen.size(), 1u) << "moved down a place, still only scales";
+    EXPECT_EQ(everything.seen.size(), 4u) << "moved down a place, still everything";
+    obj->transform().SetLocalScale({3.f, 3.f, 3.f});
+    EXPECT_EQ(scaleOnly.seen.size(), 2u);
+}
+
 TEST(TransformObserverTest, HearsOwnChangesAndAncestorsApart) {
     Engine engine;
     Chain chain;
