@@ -19,6 +19,11 @@ void Transform::AddObserver(TransformObserver* o, unsigned interest) {
     ObserverSlot(observerCount_++) = o;
 }
 
+void Transform::SetObserverInterest(TransformObserver* o, unsigned interest) {
+    for (int i = 0; i < observerCount_ && i < kInlineObservers; ++i)
+        if (observers_[i] == o) interest_[i] = static_cast<uint8_t>(interest);
+}
+
 void Transform::RemoveObserver(TransformObserver* o) {
     int at = 0;
     while (at < observerCount_ && ObserverSlot(at) != o) ++at;

@@ -129,6 +129,7 @@ public:
     // An observer hears of every change from now until it is removed (or the transform goes),
     // or only of changes with one of the `interest` bits: the others are not told to it.
     void AddObserver(TransformObserver* o, unsigned interest = TransformObserver::kEverything);
+    void SetObserverInterest(TransformObserver* o, unsigned interest);
     void RemoveObserver(TransformObserver* o);
     // Asks the cache for the first observers, for a loop about to move this transform.
     void PrefetchObservers() const {

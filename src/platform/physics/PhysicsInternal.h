@@ -64,6 +64,9 @@ struct ShapeParams {
 // colliders that moved or changed.
 struct alignas(64) ColliderRec final : TransformObserver {
     void TransformChanged(Transform& t, unsigned what) override;
+    // Whether its transform tells it of moves: not while it sits on its body's own
+    // transform, where the body carries it.
+    void HearOfMoves(bool moves);
 
     Collider* comp = nullptr;
     bool queued = false;  // in the world's list of colliders to sync

@@ -75,6 +75,7 @@ void WorldImpl::Place(ColliderRec& c, BodyRec* body, bool trigger) {
     c.trigger = trigger;
     c.body = body;
     c.placed = true;
+    c.HearOfMoves(!body || c.transform != body->transform);
     c.exitBody.reset();
     c.layer = c.comp->gameObject().layer;
     if (body) {
@@ -122,6 +123,7 @@ void WorldImpl::Unplace(ColliderRec& c) {
     }
     RemoveObject(c);
     c.body = nullptr;
+    c.HearOfMoves(true);
     c.placed = false;
     c.childIndex = -1;
 }

@@ -36,11 +36,17 @@ void ColliderRec::TransformChanged(Transform&, unsigned what) {
     if (!registered || queued) return;
     // Put there by its own body's write-back: it rides along as it was.
     if (body && world->writingBack() == body) return;
-    // On its body's own transform, only a new scale or parent changes anything.
+    // On its body's own transform, only a new scale or parent changes anything (and only
+    // those are told to it there, see HearOfMoves).
     if (body && transform == body->transform &&
         !(what & (TransformObserver::kScaled | TransformObserver::kReparented)))
         return;
     world->QueueCollider(*this);
+}
+
+void ColliderRec::HearOfMoves(bool moves) {
+    transform->SetObserverInterest(this, moves ? TransformObserver::kEverything
+                                               : TransformObserver::kScaled | TransformObserver::kReparented);
 }
 
 void BodyRec::TransformChanged(Transform&, unsigned) {
@@ -195,6 +201,7 @@ void WorldImpl::BodyDisabled(Rigidbody& comp) {
         c->exitBody = Ref<Rigidbody>(&comp);
         if (c->inWorld) RemoveObject(*c);
         c->body = nullptr;
+        c->HearOfMoves(true);
         c->placed = false;
         c->childIndex = -1;
         c->bindDirty = true;

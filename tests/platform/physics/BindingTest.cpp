@@ -77,6 +77,22 @@ TEST_F(PhysicsTest, ShapesFollowTheScaleOfTheirObjects) {
     Steps(1);
     ASSERT_TRUE(Physics::Raycast({0.f, 10.f, 0.f}, Vec3::down, 20.f, hit));
     EXPECT_NEAR(hit.point.y, 0.5f, 1e-3f);
+
+    // On a body's own object: a new scale of the object, or of its parent, reaches the shape.
+    GameObject* carrier = GameObject::Create("Carrier");
+    carrier->transform().SetPosition({20.f, 0.f, 0.f});
+    GameObject* crate = MakeBox("Crate", {20.f, 0.f, 0.f}, Vec3::one, &carrier->transform());
+    crate->AddComponent<Rigidbody>()->isKinematic = true;
+    Steps(1);
+    const auto crateTop = [&] {
+        Steps(1);
+        return Physics::Raycast({20.f, 10.f, 0.f}, Vec3::down, 20.f, hit) ? hit.point.y : -1.f;
+    };
+    EXPECT_NEAR(crateTop(), 0.5f, 1e-3f);
+    crate->transform().SetLocalScale(Vector3(2.f));
+    EXPECT_NEAR(crateTop(), 1.f, 1e-3f);
+    carrier->transform().SetLocalScale(Vector3(2.f));
+    EXPECT_NEAR(crateTop(), 2.f, 1e-3f);
 }
 
 TEST_F(PhysicsTest, ZeroSizedColliderIsReportedAndKeptTiny) {
