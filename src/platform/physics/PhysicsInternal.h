@@ -109,6 +109,7 @@ struct alignas(64) BodyRec final : TransformObserver {
     Rigidbody* comp = nullptr;
     bool queued = false;  // in the world's list of bodies to sync
     bool needsRebuild = true;
+    bool jointed = false;  // a side of some joint, as the joints were last looked at
     bool settingsDirty = true;  // a setting of the component was written since the last sync
     bool requested = false;     // a velocity, force, move or sleep waits for the next step
     bool registered = false;
@@ -238,10 +239,15 @@ public:
     void ReleaseBody(Rigidbody& rb);
     void JointEnabled(Joint& j);
     void JointsChanged() { jointsDirty_ = true; }
+    // A body made, entering or leaving the world: the joints are looked at again if it is a
+    // side of one, or if some joint still waits for a body to hold.
+    void BodyChangedForJoints(const BodyRec& b) {
+        if (b.jointed || jointsWaiting_) jointsDirty_ = true;
+    }
     // A body to be made again at the next flush; until then no joint can hold it.
     void MarkRebuild(BodyRec& b) {
         b.needsRebuild = true;
-        jointsDirty_ = true;
+        BodyChangedForJoints(b);
     }
     void JointDisabled(Joint& j);
     void ReleaseJoint(Joint& j);
@@ -376,6 +382,7 @@ private:
     // Something a joint depends on may have changed (a body made, entering or leaving the
     // world, a joint or its connected body): the joints are looked at again.
     bool jointsDirty_ = true;
+    bool jointsWaiting_ = false;  // a joint lacks a made body on one of its sides
     bool filterDirty_ = false;
     bool aabbsStale_ = false;
     float lastDt_ = 0.02f;

@@ -61,7 +61,7 @@ void WorldImpl::Teleport(BodyRec& b, const Vector3& p, const Quaternion& q) {
 
 void WorldImpl::EnterWorld(BodyRec& b) {
     if (b.inWorld) return;
-    jointsDirty_ = true;
+    BodyChangedForJoints(b);
     world_->addRigidBody(b.body.get());
     b.inWorld = true;
     if (b.kinematic) {
@@ -72,7 +72,7 @@ void WorldImpl::EnterWorld(BodyRec& b) {
 
 void WorldImpl::LeaveWorld(BodyRec& b) {
     if (!b.inWorld) return;
-    jointsDirty_ = true;
+    BodyChangedForJoints(b);
     world_->removeRigidBody(b.body.get());
     b.inWorld = false;
     const int i = b.kinematicIndex;
@@ -160,7 +160,7 @@ void WorldImpl::Rebuild(BodyRec& b) {
     b.kinematicMoving = false;
     b.stepVelocity = FromBt(b.body->getLinearVelocity());
     ++b.generation;
-    jointsDirty_ = true;
+    BodyChangedForJoints(b);
     for (ColliderRec* c : b.colliders) c->changedStep = step_ + 1;
     b.needsRebuild = false;
 

@@ -44,13 +44,17 @@ void WorldImpl::SyncJoints() {
     // Nothing a joint depends on changed since the last look: every joint stands as it was.
     if (!jointsDirty_) return;
     jointsDirty_ = false;
+    jointsWaiting_ = false;
     for (JointRec* j : joints_) {
         Joint& comp = *j->comp;
         if (!j->own) j->own = Ref<Rigidbody>(comp.GetComponent<Rigidbody>());
         Rigidbody* own = j->own.get();
-        BodyRec* a = own && Built(own->rec_) ? own->rec_ : nullptr;
         Rigidbody* other = comp.connectedBody.value().get();
+        for (Rigidbody* side : {own, other})
+            if (side && side->rec_) side->rec_->jointed = true;
+        BodyRec* a = own && Built(own->rec_) ? own->rec_ : nullptr;
         BodyRec* b = other && Built(other->rec_) ? other->rec_ : nullptr;
+        if (!a || (other && !b)) jointsWaiting_ = true;
         // Between two kinematic bodies (or a kinematic one and the world) a joint holds
         // nothing, so it stays out of the solver until a side starts to simulate.
         bool valid = a && (!other || b) && a != b && (!a->kinematic || (b && !b->kinematic));

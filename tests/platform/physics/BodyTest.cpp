@@ -628,5 +628,25 @@ TEST_F(PhysicsTest, AJointHoldsTheConnectedBodyItIsGivenLater) {
     EXPECT_GT(ball->transform().position().y, 3.f) << "and still held up";
 }
 
+// A joint whose connected body is not a body yet holds nothing; it forms once that body
+// comes, with nothing else changed.
+TEST_F(PhysicsTest, AJointFormsWhenTheBodyItWaitsForComes) {
+    // Made while its object is off: the world has never seen the anchor's body.
+    GameObject* anchor = MakeBox("Anchor", {0.f, 5.f, 0.f}, {0.4f, 0.4f, 0.4f});
+    anchor->SetActive(false);
+    auto* anchorBody = anchor->AddComponent<Rigidbody>();
+    anchorBody->isKinematic = true;
+    GameObject* ball = MakeBall("Ball", {0.f, 4.f, 0.f}, 0.3f);
+    ball->AddComponent<CharacterJoint>()->connectedBody = anchorBody;
+    Steps(10);
+    ASSERT_LT(ball->transform().position().y, 3.99f) << "falls while there is nothing to hold it";
+
+    anchor->SetActive(true);
+    Steps(1);
+    const float heldAt = ball->transform().position().y;
+    engine.RunFor(1.0);
+    EXPECT_GT(ball->transform().position().y, heldAt - 0.5f) << "held once the anchor is a body";
+}
+
 }  // namespace
 }  // namespace physics_test
