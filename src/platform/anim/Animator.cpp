@@ -253,17 +253,21 @@ AnimatorPose Animator::Evaluate(float dt) {
         pose.rotation = QuatMath::AngleAxis(dieAngle * k, Vec3::right);
     }
 
-    const bool moving =
-        !dying && (moveValue_ != 0.f || speedValue_ > moveThreshold);
+    const bool moving = !dying && (moveValue_ != 0.f || speedValue_ > moveThreshold);
     moveWeight_ = Mathf::MoveTowards(moveWeight_, moving ? 1.f : 0.f, dt / kMoveBlendSeconds);
     if (moveWeight_ > 0.f) {
-        movePhase_ = std::fmod(movePhase_ + dt * bobFrequency, 2.0);
+        // A frame's step is far below a whole cycle: taking two off is what fmod would do.
+        movePhase_ += dt * bobFrequency;
+        if (movePhase_ >= 4.0)
+            movePhase_ = std::fmod(movePhase_, 2.0);
+        else if (movePhase_ >= 2.0)
+            movePhase_ -= 2.0;
         const float phase = static_cast<float>(movePhase_);
-        pose.position.y += bobHeight * moveWeight_ * 0.5f * (1.f - std::cos(2.f * Mathf::PI * phase));
+        // The bob is (1 - cos 2x) / 2 = sin^2 x of the sway's own sine.
+        const float sway = std::sin(Mathf::PI * phase);
+        pose.position.y += bobHeight * moveWeight_ * sway * sway;
         // One sway to each side per two bobs: a waddle.
-        pose.rotation =
-            pose.rotation *
-            QuatMath::AngleAxis(kSwayDegrees * moveWeight_ * std::sin(Mathf::PI * phase), Vec3::forward);
+        pose.rotation = pose.rotation * QuatMath::AngleAxis(kSwayDegrees * moveWeight_ * sway, Vec3::forward);
     } else {
         movePhase_ = 0.0;
     }

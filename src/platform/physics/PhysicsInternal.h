@@ -109,7 +109,7 @@ struct alignas(64) BodyRec final : TransformObserver {
     Rigidbody* comp = nullptr;
     bool queued = false;  // in the world's list of bodies to sync
     bool needsRebuild = true;
-    bool jointed = false;  // a side of some joint, as the joints were last looked at
+    bool jointed = false;       // a side of some joint, as the joints were last looked at
     bool settingsDirty = true;  // a setting of the component was written since the last sync
     bool requested = false;     // a velocity, force, move or sleep waits for the next step
     bool registered = false;

@@ -32,7 +32,8 @@ TEST(QuatMathTest, RotateTowardsTurnsByTheLimitAndStopsOnTheTarget) {
         {"the target's other sign", yaw0, -yaw90, 30.f, QuatMath::Euler(0.f, 30.f, 0.f)},
         {"the short way across the back", QuatMath::Euler(0.f, 170.f, 0.f), QuatMath::Euler(0.f, -170.f, 0.f),
          5.f, QuatMath::Euler(0.f, 175.f, 0.f)},
-        {"a turn about another axis", yaw0, QuatMath::Euler(60.f, 0.f, 0.f), 15.f, QuatMath::Euler(15.f, 0.f, 0.f)},
+        {"a turn about another axis", yaw0, QuatMath::Euler(60.f, 0.f, 0.f), 15.f,
+         QuatMath::Euler(15.f, 0.f, 0.f)},
         {"no limit stays put", yaw0, yaw90, 0.f, yaw0},
     };
     for (const Case& c : cases) {
