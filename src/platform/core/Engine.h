@@ -5,7 +5,6 @@
 #include <initializer_list>
 #include <map>
 #include <memory>
-#include <typeindex>
 #include <vector>
 
 #include "platform/core/GameObject.h"

@@ -239,15 +239,14 @@ public:
     void ReleaseBody(Rigidbody& rb);
     void JointEnabled(Joint& j);
     void JointsChanged() { jointsDirty_ = true; }
-    // A body made, entering or leaving the world: the joints are looked at again if it is a
-    // side of one, or if some joint still waits for a body to hold.
-    void BodyChangedForJoints(const BodyRec& b) {
-        if (b.jointed || jointsWaiting_) jointsDirty_ = true;
-    }
-    // A body to be made again at the next flush; until then no joint can hold it.
+    // A body to be made again at the next flush; until then no joint can hold it. Every
+    // change that matters to a joint goes through here: a body coming or going marks itself,
+    // and it is made, turned kinematic or put in or out of the world only by the rebuild that
+    // follows. So the joints are looked at again if the body is a side of one, or if some
+    // joint still waits for a body to hold.
     void MarkRebuild(BodyRec& b) {
         b.needsRebuild = true;
-        BodyChangedForJoints(b);
+        if (b.jointed || jointsWaiting_) jointsDirty_ = true;
     }
     void JointDisabled(Joint& j);
     void ReleaseJoint(Joint& j);
@@ -379,8 +378,8 @@ private:
     uint32_t step_ = 0;
     bool delivering_ = false;
     bool structureDirty_ = false;
-    // Something a joint depends on may have changed (a body made, entering or leaving the
-    // world, a joint or its connected body): the joints are looked at again.
+    // Something a joint depends on may have changed (a body to be made again, a joint or its
+    // connected body): the joints are looked at again.
     bool jointsDirty_ = true;
     bool jointsWaiting_ = false;  // a joint lacks a made body on one of its sides
     bool filterDirty_ = false;

@@ -61,7 +61,6 @@ void WorldImpl::Teleport(BodyRec& b, const Vector3& p, const Quaternion& q) {
 
 void WorldImpl::EnterWorld(BodyRec& b) {
     if (b.inWorld) return;
-    BodyChangedForJoints(b);
     world_->addRigidBody(b.body.get());
     b.inWorld = true;
     if (b.kinematic) {
@@ -72,7 +71,6 @@ void WorldImpl::EnterWorld(BodyRec& b) {
 
 void WorldImpl::LeaveWorld(BodyRec& b) {
     if (!b.inWorld) return;
-    BodyChangedForJoints(b);
     world_->removeRigidBody(b.body.get());
     b.inWorld = false;
     const int i = b.kinematicIndex;
@@ -160,7 +158,6 @@ void WorldImpl::Rebuild(BodyRec& b) {
     b.kinematicMoving = false;
     b.stepVelocity = FromBt(b.body->getLinearVelocity());
     ++b.generation;
-    BodyChangedForJoints(b);
     for (ColliderRec* c : b.colliders) c->changedStep = step_ + 1;
     b.needsRebuild = false;
 
