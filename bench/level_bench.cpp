@@ -232,12 +232,11 @@ public:
         NavMeshSystemImpl::ConfigureCrowd(*crowd_);
         query_ = nav.query;
         filter_ = &nav.filter;
-        for (GameObject* p : GameObject::FindGameObjectsWithTag("PointWay"))
-            points_.push_back(p->transform().position());
-        if (points_.empty()) std::abort();
         for (Enemy* e : FindObjectsOfType<Enemy>()) {
             if (!e->navAgent || !e->navAgent->enabled()) continue;
             Walker w;
+            w.twin = e;
+            w.next = e->targetPosition;
             const Vector3 at = e->navAgent->nextPosition();
             const dtCrowdAgentParams params = NavMeshSystemImpl::ParamsOf(*e->navAgent);
             w.agent = crowd_->addAgent(&at.x, &params);
@@ -300,7 +299,7 @@ public:
             accumulator_ -= kFixed;
         }
         for (Walker& w : walkers_)
-            if (dtVdist(crowd_->getAgent(w.agent)->npos, &w.target.x) < Enemy::PointReachedDistance) Send(w);
+            if (w.next != w.sent) Send(w);
         crowd_->update(kFrame, nullptr);
         for (Walker& w : walkers_) {
             const float* p = crowd_->getAgent(w.agent)->npos;
@@ -333,6 +332,13 @@ public:
         return n;
     }
     int agents() const { return static_cast<int>(walkers_.size()); }
+    // Between frames, outside the timing: each walker takes the point its twin now walks to.
+    // Both crowds then walk the same routes, so neither side's cost hangs on where its own
+    // draw of points happened to send its agents.
+    void FollowTwins() {
+        for (Walker& w : walkers_)
+            if (w.twin) w.next = w.twin->targetPosition;
+    }
     dtCrowd& crowd() { return *crowd_; }
 
 private:
@@ -342,7 +348,9 @@ private:
     };
     struct Walker {
         int agent = -1;
-        Vector3 target{0.f};
+        Ref<Enemy> twin;    // null once the game's opponent is gone
+        Vector3 next{0.f};  // the twin's point, as last seen between frames
+        Vector3 sent{0.f};  // the point this walker was sent to
         std::vector<Part> parts;
     };
     struct Coin {
@@ -426,13 +434,14 @@ private:
         world_->addRigidBody(body.get());
         bodies_.push_back(std::move(body));
     }
+    // Puts a walker on its way to the point its opponent in the game walks to, snapped to
+    // the mesh as the game's agents snap theirs.
     void Send(Walker& w) {
-        std::uniform_int_distribution<size_t> pick(0, points_.size() - 1);
-        Vector3 target = points_[pick(rng_)];
+        Vector3 target = w.next;
         const float extents[3] = {1.f, 2.f, 1.f};
         dtPolyRef ref = 0;
         query_->findNearestPoly(&target.x, extents, filter_, &ref, &target.x);
-        w.target = target;
+        w.sent = w.next;
         crowd_->requestMoveTarget(w.agent, ref, &target.x);
     }
     // A new coin: a dynamic sphere thrown from the floor.
@@ -482,28 +491,32 @@ private:
     btSphereShape coinShape_{0.2f};
     std::vector<Coin> coins_;
     std::vector<Walker> walkers_;
-    std::vector<Vector3> points_;
     dtCrowd* crowd_ = nullptr;
     dtNavMeshQuery* query_ = nullptr;
     const dtQueryFilter* filter_ = nullptr;
     Vector3 aim_{0.f};
     float accumulator_ = 0.f;
-    std::mt19937 rng_{5};
     Thrower thrower_{11};
 };
 
-// Neighbours an active agent of the crowd steers around, summed over its agents: the
-// avoidance's cost follows it, so the two sides should crowd alike.
-std::pair<long, long> Neighbours(dtCrowd& crowd) {
-    long sum = 0, agents = 0;
-    for (int i = 0; i < crowd.getAgentCount(); ++i) {
-        const dtCrowdAgent* ag = crowd.getAgent(i);
-        if (!ag || !ag->active) continue;
-        sum += ag->nneis;
-        ++agents;
+// What the crowd's agents steer around, summed over its active agents: other agents and
+// the mesh's wall segments near each. The avoidance's cost follows both, so the two sides
+// should crowd alike.
+struct Crowding {
+    long neighbours = 0, walls = 0, agents = 0;
+    void Add(dtCrowd& crowd) {
+        for (int i = 0; i < crowd.getAgentCount(); ++i) {
+            const dtCrowdAgent* ag = crowd.getAgent(i);
+            if (!ag || !ag->active) continue;
+            neighbours += ag->nneis;
+            walls += ag->boundary.getSegmentCount();
+            ++agents;
+        }
     }
-    return {sum, agents};
-}
+    double PerAgent(long sum) const {
+        return agents > 0 ? static_cast<double>(sum) / static_cast<double>(agents) : 0.0;
+    }
+};
 
 void StressLevelFrame(benchmark::State& state, bool triggerPairs) {
     StressGame game("Stress_" + std::to_string(state.range(0)));
@@ -517,10 +530,11 @@ void StressLevelFrame(benchmark::State& state, bool triggerPairs) {
         game.Refill();
         game.Frame();
         raw.Frame();
+        raw.FollowTwins();
     }
     double engineSeconds = 0.0, rawSeconds = 0.0, refillSeconds = 0.0;
     long flying = 0, allocations = 0, libraryAllocations = 0, rawLibraryAllocations = 0, allocatingFrames = 0;
-    long neighbours = 0, neighbourAgents = 0, rawNeighbours = 0, rawNeighbourAgents = 0;
+    Crowding crowding, rawCrowding;
     dtCrowd& crowd = *game.boot.engine->GetSystem<NavMeshSystem>().impl().crowd;
     for (auto _ : state) {
         const auto t0 = Clock::now();
@@ -541,12 +555,9 @@ void StressLevelFrame(benchmark::State& state, bool triggerPairs) {
         engineSeconds += std::chrono::duration<double>(t2 - t1).count();
         rawSeconds += std::chrono::duration<double>(t3 - t2).count();
         for (auto& c : game.coins) flying += c ? 1 : 0;
-        const auto [sum, agents] = Neighbours(crowd);
-        neighbours += sum;
-        neighbourAgents += agents;
-        const auto [rawSum, rawAgents] = Neighbours(raw.crowd());
-        rawNeighbours += rawSum;
-        rawNeighbourAgents += rawAgents;
+        crowding.Add(crowd);
+        rawCrowding.Add(raw.crowd());
+        raw.FollowTwins();
     }
     const double n = static_cast<double>(state.iterations());
     state.counters["engine_us"] = engineSeconds / n * 1e6;
@@ -570,11 +581,10 @@ void StressLevelFrame(benchmark::State& state, bool triggerPairs) {
     state.counters["walking"] = walking;
     state.counters["game_over"] = GameData::ins->roomControll->isGameOver ? 1 : 0;
     state.counters["raw_agents"] = raw.agents();
-    state.counters["neighbours"] =
-        neighbourAgents > 0 ? static_cast<double>(neighbours) / static_cast<double>(neighbourAgents) : 0.0;
-    state.counters["raw_neighbours"] =
-        rawNeighbourAgents > 0 ? static_cast<double>(rawNeighbours) / static_cast<double>(rawNeighbourAgents)
-                               : 0.0;
+    state.counters["neighbours"] = crowding.PerAgent(crowding.neighbours);
+    state.counters["raw_neighbours"] = rawCrowding.PerAgent(rawCrowding.neighbours);
+    state.counters["walls"] = crowding.PerAgent(crowding.walls);
+    state.counters["raw_walls"] = rawCrowding.PerAgent(rawCrowding.walls);
     state.counters["objects"] = game.objects();
     state.counters["raw_objects"] = raw.objects();
     state.counters["pairs"] = game.pairs();
