@@ -35,6 +35,10 @@ WorldImpl::WorldImpl(PhysicsWorld& owner) : owner_(owner) {
     config_ = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
     broadphase_ = std::make_unique<btDbvtBroadphase>();
+    // Pairs are found once a step, the moved part of the tree against the rest in one walk,
+    // not by a walk of both trees for each object the moment its bounds move: a crowd of
+    // walking opponents moves most of its bodies every step.
+    broadphase_->m_deferedcollide = true;
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
     world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                                        config_.get());

@@ -84,6 +84,34 @@ INSTANTIATE_TEST_SUITE_P(Kinds, TriggerPassTest,
                                            PassCase{"KinematicTriggerThroughStaticBox", false, true, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Pairs are found once a step, after every move is in: a collider put somewhere between
+// steps is paired by the next one, whichever side moved and whether it moved or jumped.
+TEST_F(PhysicsTest, ColliderPutSomewhereBetweenStepsIsPairedByTheNextStep) {
+    GameObject* zone = MakeBox("Zone", {20.f, 1.f, 0.f}, {2.f, 2.f, 2.f});
+    zone->GetComponent<BoxCollider>()->isTrigger = true;
+    GameObject* ball = MakeBall("Ball", {0.f, 1.f, 0.f}, 0.25f);
+    ball->GetComponent<Rigidbody>()->isKinematic = true;
+    auto* log = ball->AddComponent<ContactLog>();
+    Steps(5);
+    ASSERT_TRUE(log->Runs().empty());
+
+    // The static trigger jumps onto the resting ball, and away.
+    zone->transform().SetPosition({0.f, 1.f, 0.f});
+    Steps(1);
+    EXPECT_EQ(log->Runs(), (Runs{"TriggerEnter Zone"}));
+    zone->transform().SetPosition({20.f, 1.f, 0.f});
+    Steps(1);
+    EXPECT_EQ(log->Count("TriggerExit Zone"), 1);
+
+    // The ball jumps into the trigger, and away.
+    ball->transform().SetPosition({20.f, 1.f, 0.f});
+    Steps(1);
+    EXPECT_EQ(log->Count("TriggerEnter Zone"), 2);
+    ball->transform().SetPosition({0.f, 1.f, 0.f});
+    Steps(1);
+    EXPECT_EQ(log->Count("TriggerExit Zone"), 2);
+}
+
 TEST_F(PhysicsTest, PairsWithoutADynamicBodyOrATriggerReportNothing) {
     // A kinematic body through a static box and through another kinematic body, and static
     // triggers on a static box and on each other: no side has anything to report.
