@@ -83,7 +83,15 @@ void WorldImpl::Flush(FlushMode mode, float dt) {
     movedBodies_.clear();
     SyncColliders(mode);
     SyncBodies(mode, dt);
-    for (BodyRec* b : movedBodies_) SyncRidingTriggers(*b);
+    for (size_t i = 0; i < movedBodies_.size(); ++i) {
+        // The triggers' records two bodies ahead, and their Bullet objects one ahead.
+        if (i + 2 < movedBodies_.size() && movedBodies_[i + 2]->triggerCount > 0)
+            for (const ColliderRec* c : movedBodies_[i + 2]->colliders) Prefetch(c);
+        if (i + 1 < movedBodies_.size() && movedBodies_[i + 1]->triggerCount > 0)
+            for (const ColliderRec* c : movedBodies_[i + 1]->colliders)
+                if (c->trigger && c->object) PrefetchBytes(c->object.get(), 2 * 64);
+        SyncRidingTriggers(*movedBodies_[i]);
+    }
     movedBodies_.clear();
     SyncJoints();
     retiredShapes_.clear();
