@@ -145,6 +145,16 @@ bool TargetPointer::Aim(Camera& camera) {
     return true;
 }
 
+void TargetPointer::Ahead() const {
+    const auto pose = [](const GameObject& go) { return &go.transform(); };
+    target.PrefetchTarget();
+    target.PrefetchPart(pose, sizeof(Transform));
+    playerIco.PrefetchTarget();
+    playerIco.PrefetchPart(pose, sizeof(Transform));
+    icoArrow.PrefetchTarget();
+    icoPic.PrefetchTarget();
+}
+
 void TargetPointer::Update() {
     if (target) {
         if (isDefender) transform().SetAsLastSibling();

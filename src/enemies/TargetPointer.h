@@ -44,6 +44,8 @@ public:
 
     void Awake() override;
     void Update() override;
+    // The target's pose and the pictures' marks, asked for before the walk gets here.
+    void Ahead() const override;
 
 private:
     // Turns and places the arrow toward the target, with its icon upright; false when

@@ -20,6 +20,8 @@ void RunHook(const std::vector<Component*>& list, Hook hook) {
     const size_t n = list.size();
     for (size_t i = 0; i < n; ++i) {
         PrefetchWalk(list, i, [](const Component& c) { return &c.transform(); });
+        if (i + 2 < n)
+            if (const Component* next = list[i + 2]; next && next->asksAhead()) next->Ahead();
         if (Component* c = list[i]) hook(*c);
     }
 }

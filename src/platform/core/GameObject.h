@@ -207,9 +207,9 @@ class Component;
 
 // Which of the per-frame hooks a component type overrides, found when it is added, so the
 // frame calls each hook only where it does something. A hook the check cannot see (declared
-// private or protected) counts as overridden.
+// private or protected) counts as overridden; `Ahead` counts only when it is seen.
 namespace component_hooks {
-inline constexpr uint8_t kUpdate = 1, kLateUpdate = 2, kFixedUpdate = 4;
+inline constexpr uint8_t kUpdate = 1, kLateUpdate = 2, kFixedUpdate = 4, kAhead = 8;
 template <typename T>
 constexpr uint8_t Of() {
     uint8_t hooks = 0;
@@ -228,6 +228,9 @@ constexpr uint8_t Of() {
             hooks |= kFixedUpdate;
     } else {
         hooks |= kFixedUpdate;
+    }
+    if constexpr (requires { &T::Ahead; }) {
+        if constexpr (!std::is_same_v<decltype(&T::Ahead), void (Component::*)() const>) hooks |= kAhead;
     }
     return hooks;
 }
@@ -270,6 +273,11 @@ public:
     virtual void FixedUpdate() {}
     virtual void Update() {}
     virtual void LateUpdate() {}
+    // Asked a little before the frame's walk reaches this component's hooks: a component
+    // whose hook reads other objects (a target, a picture) asks the cache for them here.
+    // It must only ask, never read the objects it asks for: they may be gone.
+    virtual void Ahead() const {}
+    bool asksAhead() const { return hooks_ & component_hooks::kAhead; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnApplicationPause(bool /*paused*/) {}

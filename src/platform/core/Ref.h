@@ -2,6 +2,7 @@
 // so the game can keep pointers to objects it does not own.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <type_traits>
 
@@ -21,6 +22,7 @@ public:
     LifeMark() = default;
     bool empty() const { return slot_ == nullptr; }
     bool alive() const { return slot_ && *slot_ == generation_; }
+    void Prefetch() const { __builtin_prefetch(slot_); }
 
 private:
     friend class EngineObject;
@@ -75,6 +77,20 @@ public:
     }
     bool operator==(const Ref& o) const { return get() == o.get(); }
     bool operator==(const T* o) const { return get() == o; }
+
+    // Asks the cache for the object and for the mark that says whether it lives, reading
+    // neither: a gone object's address is harmless to ask for. `part` gives the address of a
+    // part of the object without reading it (a member's address, not a call that reads).
+    void PrefetchTarget() const {
+        __builtin_prefetch(ptr_);
+        life_.Prefetch();
+    }
+    template <typename Part>
+    void PrefetchPart(Part part, size_t bytes) const {
+        if (!ptr_) return;
+        const char* at = reinterpret_cast<const char*>(part(*ptr_));
+        for (size_t offset = 0; offset < bytes; offset += 64) __builtin_prefetch(at + offset);
+    }
 
 private:
     T* ptr_ = nullptr;

@@ -3,6 +3,7 @@
 // (or fixed step), in start order, never while disabled, again once re-enabled.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,11 @@ public:
 class DerivedUpdate : public OnlyUpdate {};
 class PrivateLate : public Component {
     void LateUpdate() override { calls.push_back(name() + ".LateUpdate"); }
+};
+// Asks the cache ahead for what its Update reads.
+class AskingUpdate : public OnlyUpdate {
+public:
+    void Ahead() const override { calls.push_back(name() + ".Ahead"); }
 };
 class NoHooks : public Component {
 public:
@@ -81,6 +87,39 @@ TEST(HookDispatchTest, DisabledAndReEnabledComponentsLeaveAndRejoinOnlyTheirHook
     engine.Tick(1.f / 60.f);
     EXPECT_EQ(calls, (std::vector<std::string>{"F.FixedUpdate", "U.Update", "L.LateUpdate", "F.FixedUpdate",
                                                "U.Update"}));
+}
+
+TEST(HookDispatchTest, OnlyComponentsThatAskAheadAreAskedAndEachBeforeItsOwnHook) {
+    calls.clear();
+    Engine engine;
+    const std::vector<std::string> asking{"A1", "A3", "A4", "A6"};
+    for (int i = 0; i < 7; ++i) {
+        const std::string name = (i == 1 || i == 3 || i == 4 || i == 6 ? "A" : "U") + std::to_string(i);
+        GameObject* go = GameObject::Create(name);
+        if (name[0] == 'A')
+            go->AddComponent<AskingUpdate>();
+        else
+            go->AddComponent<OnlyUpdate>();
+    }
+    engine.Tick(1.f / 60.f);
+    calls.clear();
+    engine.Tick(1.f / 60.f);
+    const auto at = [&](const std::string& call) {
+        return std::find(calls.begin(), calls.end(), call) - calls.begin();
+    };
+    int asked = 0;
+    for (const std::string& call : calls) {
+        if (call.ends_with(".Ahead")) {
+            ++asked;
+            const std::string name = call.substr(0, call.find('.'));
+            EXPECT_NE(std::find(asking.begin(), asking.end(), name), asking.end()) << call;
+            EXPECT_LT(at(call), at(name + ".Update")) << "asked after its own hook: " << call;
+        }
+    }
+    // Those far enough into the walk are asked; the first two places never are.
+    EXPECT_EQ(asked, 3);
+    EXPECT_EQ(std::count_if(calls.begin(), calls.end(), [](const auto& c) { return c.ends_with(".Update"); }),
+              7);
 }
 
 }  // namespace
