@@ -53,6 +53,13 @@ float HealthUI::Alpha() const {
     return canvasGroup ? canvasGroup->alpha() : 0.f;
 }
 
+void HealthUI::Ahead() const {
+    enemy.PrefetchTarget();
+    canvasGroup.PrefetchTarget();
+    textHP.PrefetchTarget();
+    lineHP.PrefetchTarget();
+}
+
 void HealthUI::Update() {
     if (!enemy) {
         SetAlpha(0.f);

@@ -38,6 +38,8 @@ public:
 
     void Awake() override;
     void Update() override;
+    // The opponent, the group and the elements, asked for before the walk gets here.
+    void Ahead() const override;
 
 private:
     void GiveIdentity();
