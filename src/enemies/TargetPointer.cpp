@@ -146,11 +146,9 @@ bool TargetPointer::Aim(Camera& camera) {
 }
 
 void TargetPointer::Ahead() const {
-    const auto pose = [](const GameObject& go) { return &go.transform(); };
-    target.PrefetchTarget();
-    target.PrefetchPart(pose, sizeof(Transform));
-    playerIco.PrefetchTarget();
-    playerIco.PrefetchPart(pose, sizeof(Transform));
+    // The whole object: its transform, and so the pose, lives inside it.
+    target.PrefetchTarget(sizeof(GameObject));
+    playerIco.PrefetchTarget(sizeof(GameObject));
     icoArrow.PrefetchTarget();
     icoPic.PrefetchTarget();
 }

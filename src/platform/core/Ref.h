@@ -78,18 +78,13 @@ public:
     bool operator==(const Ref& o) const { return get() == o.get(); }
     bool operator==(const T* o) const { return get() == o; }
 
-    // Asks the cache for the object and for the mark that says whether it lives, reading
-    // neither: a gone object's address is harmless to ask for. `part` gives the address of a
-    // part of the object without reading it (a member's address, not a call that reads).
-    void PrefetchTarget() const {
-        __builtin_prefetch(ptr_);
+    // Asks the cache for the first `bytes` of the object and for the mark that says whether
+    // it lives, reading neither: a gone object's address is harmless to ask for.
+    void PrefetchTarget(size_t bytes = 64) const {
+        const char* at = reinterpret_cast<const char*>(ptr_);
+        if (at)
+            for (size_t offset = 0; offset < bytes; offset += 64) __builtin_prefetch(at + offset);
         life_.Prefetch();
-    }
-    template <typename Part>
-    void PrefetchPart(Part part, size_t bytes) const {
-        if (!ptr_) return;
-        const char* at = reinterpret_cast<const char*>(part(*ptr_));
-        for (size_t offset = 0; offset < bytes; offset += 64) __builtin_prefetch(at + offset);
     }
 
 private:
