@@ -158,6 +158,14 @@ bool WorldImpl::Describe(const btCollisionObject* o, Desc& d) const {
 }
 
 bool WorldImpl::ShouldPair(const btCollisionObject* o0, const btCollisionObject* o1) const {
+    // Neither side simulated and neither a trigger: nothing to report, and Bullet's own flags
+    // on the objects say so without a look at the records (the pairing runs for every
+    // overlap in every step). The flags follow the records: a kinematic body is marked
+    // static and kinematic, a static collider static, and a collider on a body is always a
+    // trigger, marked as giving no contact response.
+    if (o0->isStaticOrKinematicObject() && o1->isStaticOrKinematicObject() && o0->hasContactResponse() &&
+        o1->hasContactResponse())
+        return false;
     Desc d0, d1;
     if (!Describe(o0, d0) || !Describe(o1, d1)) return false;
     if (d0.owner && d0.owner == d1.owner) return false;
