@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "platform/core/Prefetch.h"
+
 // Every engine object owns a slot in one table of generation counters. Destruction bumps
 // the counter, so a mark taken while the object lived never matches it again; the slot
 // then goes to a later object, which starts at the bumped value. The slots of all live
@@ -22,7 +24,7 @@ public:
     LifeMark() = default;
     bool empty() const { return slot_ == nullptr; }
     bool alive() const { return slot_ && *slot_ == generation_; }
-    void Prefetch() const { __builtin_prefetch(slot_); }
+    void Prefetch() const { ::Prefetch(slot_); }
 
 private:
     friend class EngineObject;
@@ -81,9 +83,7 @@ public:
     // Asks the cache for the first `bytes` of the object and for the mark that says whether
     // it lives, reading neither: a gone object's address is harmless to ask for.
     void PrefetchTarget(size_t bytes = 64) const {
-        const char* at = reinterpret_cast<const char*>(ptr_);
-        if (at)
-            for (size_t offset = 0; offset < bytes; offset += 64) __builtin_prefetch(at + offset);
+        if (ptr_) PrefetchBytes(ptr_, bytes);
         life_.Prefetch();
     }
 

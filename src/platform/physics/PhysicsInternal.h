@@ -163,6 +163,16 @@ inline void PrefetchAhead(const std::vector<BodyRec*>& list, size_t i) {
     }
 }
 
+// The riding triggers' pass over moved bodies asks ahead: for the trigger records two
+// bodies on, and for their Bullet objects one on.
+inline void PrefetchRidingTriggers(const std::vector<BodyRec*>& list, size_t i) {
+    if (i + 2 < list.size() && list[i + 2]->triggerCount > 0)
+        for (const ColliderRec* c : list[i + 2]->colliders) Prefetch(c);
+    if (i + 1 < list.size() && list[i + 1]->triggerCount > 0)
+        for (const ColliderRec* c : list[i + 1]->colliders)
+            if (c->trigger && c->object) PrefetchBytes(c->object.get(), 2 * 64);
+}
+
 struct JointRec {
     WorldImpl* world = nullptr;
     Joint* comp = nullptr;

@@ -84,12 +84,7 @@ void WorldImpl::Flush(FlushMode mode, float dt) {
     SyncColliders(mode);
     SyncBodies(mode, dt);
     for (size_t i = 0; i < movedBodies_.size(); ++i) {
-        // The triggers' records two bodies ahead, and their Bullet objects one ahead.
-        if (i + 2 < movedBodies_.size() && movedBodies_[i + 2]->triggerCount > 0)
-            for (const ColliderRec* c : movedBodies_[i + 2]->colliders) Prefetch(c);
-        if (i + 1 < movedBodies_.size() && movedBodies_[i + 1]->triggerCount > 0)
-            for (const ColliderRec* c : movedBodies_[i + 1]->colliders)
-                if (c->trigger && c->object) PrefetchBytes(c->object.get(), 2 * 64);
+        PrefetchRidingTriggers(movedBodies_, i);
         SyncRidingTriggers(*movedBodies_[i]);
     }
     movedBodies_.clear();
