@@ -4,7 +4,14 @@ find_package(Threads REQUIRED)
 
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 pkg_check_modules(SDL2_TTF REQUIRED IMPORTED_TARGET SDL2_ttf)
+# SDL_ttf (with FreeType and HarfBuzz) is opened by the first text drawn.
+add_library(sdl2_ttf_headers INTERFACE)
+target_include_directories(sdl2_ttf_headers SYSTEM INTERFACE ${SDL2_TTF_INCLUDE_DIRS})
 pkg_check_modules(SDL2_MIXER REQUIRED IMPORTED_TARGET SDL2_mixer)
+# SDL_mixer (with its decoders, synthesisers and sound servers) is opened by the first sound
+# output, which a headless run never makes.
+add_library(sdl2_mixer_headers INTERFACE)
+target_include_directories(sdl2_mixer_headers SYSTEM INTERFACE ${SDL2_MIXER_INCLUDE_DIRS})
 pkg_check_modules(GL REQUIRED IMPORTED_TARGET opengl)
 pkg_check_modules(EGL REQUIRED IMPORTED_TARGET egl)
 pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)

@@ -6,7 +6,9 @@
 #include <string>
 
 #include "app/App.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Log.h"
+#include "platform/render/UIRenderer.h"
 #include "platform/storage/Settings.h"
 #include "support/TestSupport.h"
 
@@ -178,6 +180,9 @@ TEST(AppRunTest, HeadlessRunForSomeSecondsExitsZeroAndWritesSavesAndLog) {
     EXPECT_EQ(RunApp(o), 0);
     EXPECT_TRUE(std::filesystem::exists(dir.path() / "settings.db"));
     EXPECT_TRUE(std::filesystem::exists(dir.path() / "monster-game.log"));
+    // Nothing is heard or drawn, so neither library is loaded (each test runs in a process of its own).
+    EXPECT_FALSE(AudioSystem::OutputLibraryOpened());
+    EXPECT_FALSE(UIRenderer::TextLibraryOpened());
 }
 
 }  // namespace

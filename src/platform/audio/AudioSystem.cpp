@@ -5,6 +5,7 @@
 
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/MixerLibrary.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 
@@ -52,6 +53,10 @@ bool AudioSystem::OpenDevice() {
         if (v->handle && v->paused) device_->SetPaused(v->handle, true);
     }
     return true;
+}
+
+bool AudioSystem::OutputLibraryOpened() {
+    return MixerLibrary::Opened();
 }
 
 void AudioSystem::CloseDevice() {

@@ -51,6 +51,8 @@ public:
     bool OpenDevice();
     void CloseDevice();
     bool deviceOpen() const { return device_ != nullptr; }
+    // Whether SDL_mixer has been loaded in this run: the first output loads it.
+    static bool OutputLibraryOpened();
 
     AudioMixer& mixer() { return mixer_; }
     const AudioMixer& mixer() const { return mixer_; }

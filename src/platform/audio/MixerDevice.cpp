@@ -1,6 +1,6 @@
-// The real output: SDL_mixer channels playing the clips as stereo 16-bit sound.
+// The real output: SDL_mixer channels playing the clips as stereo 16-bit sound. The library
+// is opened with the first output, so a run that never plays a sound never loads it.
 #include <SDL2/SDL.h>
-#include <SDL2/SDL_mixer.h>
 
 #include <algorithm>
 #include <cmath>
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/audio/AudioDevice.h"
+#include "platform/audio/MixerLibrary.h"
 #include "platform/core/Log.h"
 
 namespace {
@@ -43,17 +44,18 @@ std::vector<int16_t> ToStereo(const std::vector<float>& mono, float pitch) {
 }
 
 struct Pcm {
+    const MixerLibrary& mix;
     std::vector<int16_t> samples;
     Mix_Chunk* chunk = nullptr;
 
-    explicit Pcm(std::vector<int16_t> s) : samples(std::move(s)) {
+    Pcm(const MixerLibrary& library, std::vector<int16_t> s) : mix(library), samples(std::move(s)) {
         // QuickLoad does not copy: the samples live as long as this record.
         if (!samples.empty())
-            chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(samples.data()),
+            chunk = mix.QuickLoad_RAW(reinterpret_cast<Uint8*>(samples.data()),
                                       static_cast<Uint32>(samples.size() * sizeof(int16_t)));
     }
     ~Pcm() {
-        if (chunk) Mix_FreeChunk(chunk);
+        if (chunk) mix.FreeChunk(chunk);
     }
     Pcm(const Pcm&) = delete;
     Pcm& operator=(const Pcm&) = delete;
@@ -61,13 +63,14 @@ struct Pcm {
 
 class MixerDevice final : public AudioDevice {
 public:
-    explicit MixerDevice(bool ownsSubsystem) : ownsSubsystem_(ownsSubsystem), channels_(kChannels) {}
+    MixerDevice(const MixerLibrary& mix, bool ownsSubsystem)
+        : mix_(mix), ownsSubsystem_(ownsSubsystem), channels_(kChannels) {}
 
     ~MixerDevice() override {
-        Mix_HaltChannel(-1);
+        mix_.HaltChannel(-1);
         for (auto& c : channels_) c.pitched.reset();
         cache_.clear();
-        Mix_CloseAudio();
+        mix_.CloseAudio();
         if (ownsSubsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
 
@@ -78,28 +81,29 @@ public:
         if (pitch == 1.f) {
             chunk = Cached(clip);
         } else {
-            pitched = std::make_unique<Pcm>(ToStereo(clip->data(), pitch));
+            pitched = std::make_unique<Pcm>(mix_, ToStereo(clip->data(), pitch));
             chunk = pitched->chunk;
         }
         if (!chunk) return 0;
-        const int ch = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+        const int ch = mix_.PlayChannelTimed(-1, chunk, loop ? -1 : 0, -1);
         if (ch < 0 || ch >= kChannels) {
-            if (ch >= 0) Mix_HaltChannel(ch);
-            Debug::LogWarning(std::string("Audio: no free channel for \"") + clip->name() + "\": " + Mix_GetError());
+            if (ch >= 0) mix_.HaltChannel(ch);
+            Debug::LogWarning(std::string("Audio: no free channel for \"") + clip->name() +
+                              "\": " + SDL_GetError());
             return 0;
         }
         Channel& c = channels_[static_cast<size_t>(ch)];
         // The channel was free, so whatever it held before has finished with its samples.
         c.pitched = std::move(pitched);
         c.handle = nextHandle_++;
-        Mix_Volume(ch, Volume(gain));
+        mix_.Volume(ch, Volume(gain));
         return c.handle;
     }
 
     void Stop(int handle) override {
         const int ch = Find(handle);
         if (ch < 0) return;
-        Mix_HaltChannel(ch);
+        mix_.HaltChannel(ch);
         channels_[static_cast<size_t>(ch)].handle = 0;
         channels_[static_cast<size_t>(ch)].pitched.reset();
     }
@@ -108,14 +112,14 @@ public:
         const int ch = Find(handle);
         if (ch < 0) return;
         if (paused)
-            Mix_Pause(ch);
+            mix_.Pause(ch);
         else
-            Mix_Resume(ch);
+            mix_.Resume(ch);
     }
 
     void SetGain(int handle, float gain) override {
         const int ch = Find(handle);
-        if (ch >= 0) Mix_Volume(ch, Volume(gain));
+        if (ch >= 0) mix_.Volume(ch, Volume(gain));
     }
 
 private:
@@ -142,7 +146,7 @@ private:
 
     bool Sounding(const Mix_Chunk* chunk) const {
         for (int ch = 0; ch < kChannels; ++ch)
-            if (Mix_Playing(ch) && Mix_GetChunk(ch) == chunk) return true;
+            if (mix_.Playing(ch) && mix_.GetChunk(ch) == chunk) return true;
         return false;
     }
 
@@ -151,10 +155,11 @@ private:
             if (e.clip == clip) return e.pcm->chunk;
         if (cache_.size() >= kCacheSoftLimit)
             std::erase_if(cache_, [&](const Entry& e) { return e.clip.use_count() == 1 && !Sounding(e.pcm->chunk); });
-        cache_.push_back({clip, std::make_unique<Pcm>(ToStereo(clip->data(), 1.f))});
+        cache_.push_back({clip, std::make_unique<Pcm>(mix_, ToStereo(clip->data(), 1.f))});
         return cache_.back().pcm->chunk;
     }
 
+    const MixerLibrary& mix_;
     bool ownsSubsystem_;
     std::vector<Channel> channels_;
     std::vector<Entry> cache_;
@@ -164,6 +169,12 @@ private:
 }  // namespace
 
 std::unique_ptr<AudioDevice> OpenMixerDevice() {
+    std::string why;
+    const MixerLibrary* mix = MixerLibrary::Get(why);
+    if (!mix) {
+        Debug::LogWarning(why + "; sounds are kept silent");
+        return nullptr;
+    }
     bool ownsSubsystem = false;
     if (SDL_WasInit(SDL_INIT_AUDIO) == 0) {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
@@ -175,14 +186,14 @@ std::unique_ptr<AudioDevice> OpenMixerDevice() {
     }
     // No format changes allowed: SDL converts to the device, so the chunks are always
     // 44100 Hz stereo 16-bit as built.
-    if (Mix_OpenAudioDevice(AudioClip::kFrequency, AUDIO_S16SYS, 2, kChunkFrames, nullptr, 0) != 0) {
-        Debug::LogWarning(std::string("Audio: could not open the sound output: ") + Mix_GetError() +
+    if (mix->OpenAudioDevice(AudioClip::kFrequency, AUDIO_S16SYS, 2, kChunkFrames, nullptr, 0) != 0) {
+        Debug::LogWarning(std::string("Audio: could not open the sound output: ") + SDL_GetError() +
                           "; sounds are kept silent");
         if (ownsSubsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
-    Mix_AllocateChannels(kChannels);
+    mix->AllocateChannels(kChannels);
     Debug::Log("Audio: sound output open (" + std::string(SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "?") +
                ")");
-    return std::make_unique<MixerDevice>(ownsSubsystem);
+    return std::make_unique<MixerDevice>(*mix, ownsSubsystem);
 }

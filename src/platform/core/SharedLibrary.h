@@ -38,4 +38,25 @@ struct Opening {
     }
 };
 
+// Opens `soname` and points each slot of a fresh table at its function: `bindAll(api, find)`
+// calls `find("name", api.slot)` for every one. A library that does not load, or lacks a function,
+// leaves the opening with an error that starts with `prefix` (the subsystem that asked).
+template <class Api, class BindAll>
+Opening<Api> OpenTable(const char* soname, const std::string& prefix, BindAll bindAll) {
+    Opening<Api> out;
+    std::string why;
+    void* library = Open(soname, why);
+    if (!library) {
+        out.error = prefix + ": " + why;
+        return out;
+    }
+    bool all = true;
+    const std::string what = prefix + ": " + soname;
+    bindAll(out.api, [&](const char* name, auto& slot) {
+        all = Bind({library}, name, slot, what, out.error) && all;
+    });
+    out.ok = all;
+    return out;
+}
+
 }  // namespace SharedLibrary

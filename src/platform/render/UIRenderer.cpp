@@ -1,7 +1,6 @@
 #include "platform/render/UIRenderer.h"
 
 #include <SDL.h>
-#include <SDL_ttf.h>
 
 #include <algorithm>
 #include <cmath>
@@ -14,6 +13,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/render/Texture2D.h"
+#include "platform/render/TtfLibrary.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Image.h"
@@ -121,17 +121,24 @@ class TextRasterizer {
 public:
     ~TextRasterizer() {
         cache_.clear();
-        for (auto& [key, font] : fonts_) TTF_CloseFont(font);
+        for (auto& [key, font] : fonts_)
+            if (font) ttf_->CloseFont(font);
         fonts_.clear();
-        if (initialised_) TTF_Quit();
+        if (initialised_) ttf_->Quit();
     }
 
     bool Ready() {
         if (tried_) return initialised_;
         tried_ = true;
         if (FindUIFonts().regular.empty()) return false;
-        if (!TTF_WasInit() && TTF_Init() != 0) {
-            Debug::LogError(std::string("UI: SDL_ttf does not start: ") + TTF_GetError() +
+        std::string why;
+        ttf_ = TtfLibrary::Get(why);
+        if (!ttf_) {
+            Debug::LogError(why + "; texts are drawn as boxes");
+            return false;
+        }
+        if (!ttf_->WasInit() && ttf_->Init() != 0) {
+            Debug::LogError(std::string("UI: SDL_ttf does not start: ") + SDL_GetError() +
                             "; texts are drawn as boxes");
             return false;
         }
@@ -184,8 +191,8 @@ private:
         const std::pair<std::string, int> key{file, pixelSize};
         auto it = fonts_.find(key);
         if (it != fonts_.end()) return it->second;
-        TTF_Font* font = TTF_OpenFont(file.c_str(), pixelSize);
-        if (!font) Debug::LogError("UI: the font " + file + " does not open: " + TTF_GetError());
+        TTF_Font* font = ttf_->OpenFont(file.c_str(), pixelSize);
+        if (!font) Debug::LogError("UI: the font " + file + " does not open: " + SDL_GetError());
         fonts_.emplace(key, font);
         return font;
     }
@@ -194,20 +201,20 @@ private:
                             int pixelSize, int outline, int wrapWidth, TextAnchor alignment) {
         TTF_Font* font = Font(family, bold, pixelSize);
         if (!font) return nullptr;
-        TTF_SetFontOutline(font, outline);
+        ttf_->SetFontOutline(font, outline);
         // The family has separate bold files; italics are slanted by SDL_ttf.
-        TTF_SetFontStyle(font, italic ? TTF_STYLE_ITALIC : TTF_STYLE_NORMAL);
+        ttf_->SetFontStyle(font, italic ? TTF_STYLE_ITALIC : TTF_STYLE_NORMAL);
         const int column = static_cast<int>(alignment) % 3;
-        TTF_SetFontWrappedAlign(font, column == 0   ? TTF_WRAPPED_ALIGN_LEFT
-                                      : column == 1 ? TTF_WRAPPED_ALIGN_CENTER
-                                                    : TTF_WRAPPED_ALIGN_RIGHT);
+        ttf_->SetFontWrappedAlign(font, column == 0   ? TTF_WRAPPED_ALIGN_LEFT
+                                        : column == 1 ? TTF_WRAPPED_ALIGN_CENTER
+                                                      : TTF_WRAPPED_ALIGN_RIGHT);
         const SDL_Color white{255, 255, 255, 255};
-        SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), white,
-                                                              static_cast<Uint32>(std::max(wrapWidth, 0)));
-        TTF_SetFontOutline(font, 0);
-        TTF_SetFontStyle(font, TTF_STYLE_NORMAL);
+        SDL_Surface* surface = ttf_->RenderUTF8_Blended_Wrapped(font, text.c_str(), white,
+                                                                static_cast<Uint32>(std::max(wrapWidth, 0)));
+        ttf_->SetFontOutline(font, 0);
+        ttf_->SetFontStyle(font, TTF_STYLE_NORMAL);
         if (!surface) {
-            Debug::LogWarning(std::string("UI: text \"") + text + "\" is not drawn: " + TTF_GetError());
+            Debug::LogWarning(std::string("UI: text \"") + text + "\" is not drawn: " + SDL_GetError());
             return nullptr;
         }
         SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
@@ -230,6 +237,7 @@ private:
         return t;
     }
 
+    const TtfLibrary* ttf_ = nullptr;
     bool tried_ = false;
     bool initialised_ = false;
     // By file and pixel size.
@@ -240,6 +248,10 @@ private:
 
 UIRenderer::UIRenderer() : text_(std::make_unique<TextRasterizer>()) {}
 UIRenderer::~UIRenderer() = default;
+
+bool UIRenderer::TextLibraryOpened() {
+    return TtfLibrary::Opened();
+}
 
 bool UIRenderer::hasFonts() {
     return text_->Ready();

@@ -50,6 +50,8 @@ public:
 
     // Whether texts are drawn as glyphs (a font was found) or as boxes.
     bool hasFonts();
+    // Whether SDL_ttf has been loaded in this run: the first text drawn loads it.
+    static bool TextLibraryOpened();
     // Texts rasterised and kept at the moment.
     int cachedTextCount() const;
 

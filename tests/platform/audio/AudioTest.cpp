@@ -289,8 +289,11 @@ TEST_F(AudioTest, PlayOnAwakePlaysWhenEnabled) {
 TEST_F(AudioTest, RealOutputPlaysAndEndsByTime) {
     // SDL's dummy driver is a real SDL_mixer output that needs no sound card.
     setenv("SDL_AUDIODRIVER", "dummy", 1);
+    // Each test runs in a process of its own: nothing has loaded the output's library yet.
+    EXPECT_FALSE(AudioSystem::OutputLibraryOpened());
     ASSERT_TRUE(audio.OpenDevice());
     EXPECT_TRUE(audio.deviceOpen());
+    EXPECT_TRUE(AudioSystem::OutputLibraryOpened());
     AudioSource* s = MakeSource("speaker", "Music");
     s->pitch = 1.5f;
     AudioSource* music = MakeSource("music", "Music");

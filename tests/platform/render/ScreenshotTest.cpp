@@ -370,6 +370,8 @@ TEST_F(ScreenshotTest, TextDrawsGlyphsInsideItsRectangleOnly) {
     const Vector2 size{900.f, 300.f};
     RectTransform* rt = RectTransform::Of(MakeLabel("WIN", 150, FontStyle::Bold, &size)->gameObject());
     engine->StepFrames(1);
+    // Each test runs in a process of its own: no text has been drawn, so the library is not loaded.
+    EXPECT_FALSE(UIRenderer::TextLibraryOpened());
     Draw();
     const Rect r = rt->ScreenRect();
     int lit = 0, outside = 0;
@@ -384,6 +386,7 @@ TEST_F(ScreenshotTest, TextDrawsGlyphsInsideItsRectangleOnly) {
             }
         }
     if (FindUIFonts().regular.empty()) GTEST_SKIP() << "no DejaVu font installed";
+    EXPECT_TRUE(UIRenderer::TextLibraryOpened());
     EXPECT_GT(lit, 200) << "the letters cover part of the rectangle";
     EXPECT_LT(lit, static_cast<int>(r.width * r.height * 0.8f)) << "glyphs, not a filled box";
     EXPECT_EQ(outside, 0);
