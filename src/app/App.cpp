@@ -319,6 +319,8 @@ int RunApp(const AppOptions& options) {
             }
             // A screenshot run draws only the frame it saves.
             renderer->drawEveryFrame = !screenshot;
+            // A player at the window hears the game; without an output it plays on silently.
+            if (!screenshot) engine.GetSystem<AudioSystem>().OpenDevice();
         }
         content::GameConfig config;
         std::string error;

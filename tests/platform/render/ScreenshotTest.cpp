@@ -575,10 +575,14 @@ TEST_F(ScreenshotRunTest, SameSeedDrawsTheSameFrameAndTheWindowedGameRuns) {
     o.width = 180;
     o.height = 320;
     o.dataDir = dir.path().string();
+    // SDL's dummy driver is a sound output that needs no sound card.
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
     LogCapture logs;
     EXPECT_EQ(RunApp(o), 0);
+    unsetenv("SDL_AUDIODRIVER");
     EXPECT_TRUE(logs.Contains("GLRenderer: drawing with"));
     EXPECT_FALSE(logs.Contains("running headless"));
+    EXPECT_TRUE(logs.Contains("Audio: sound output open")) << "a player at the window hears the game";
 }
 
 TEST_F(ScreenshotRunTest, ScreenshotWithoutADisplayFailsWithAClearMessage) {
