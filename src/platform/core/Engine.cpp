@@ -289,6 +289,7 @@ void Engine::DestroyNow(GameObject* obj) {
             if (c->awoken_ && c->alive()) c->OnDestroy();
             c->MarkDestroyed();
         }
+        o->layoutElement_ = nullptr;
         o->MarkDestroyed();
     }
     if (Transform* p = obj->transform().parent()) {
@@ -317,6 +318,15 @@ void Engine::DestroyComponentNow(Component* c) {
     if (c->awoken_) c->OnDestroy();
     c->MarkDestroyed();
     OnComponentDark(c);
+    if (obj->layoutElement_ == c) {
+        // Another element on the object, if any, takes its place.
+        obj->layoutElement_ = nullptr;
+        for (auto& other : obj->components_)
+            if (other.get() != c && (other->marks_ & component_marks::kLayoutElement) && other->alive()) {
+                obj->layoutElement_ = other.get();
+                break;
+            }
+    }
     std::erase_if(obj->components_, [c](auto& p) { return p.get() == c; });
 }
 

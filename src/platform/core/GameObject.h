@@ -205,6 +205,23 @@ void PrefetchWalk(const std::vector<T*>& list, size_t i, TransformOf transformOf
 
 class Component;
 
+// Marks for the kinds of component that systems look for on many objects in every frame (the
+// interface's elements, groups and graphics). A type names its kind with
+// `static constexpr uint8_t kMark`, defined once at the top of its hierarchy so subclasses share
+// it; an object keeps the marks of every component it has been given, so a search for a kind it
+// never held is skipped without looking at its components. The engine's own mark: the layout
+// element, which an object keeps a pointer to from the moment it is added.
+namespace component_marks {
+inline constexpr uint8_t kCanvas = 1, kCanvasGroup = 2, kGraphic = 4, kLayoutElement = 0x80;
+template <typename T>
+constexpr uint8_t Of() {
+    if constexpr (requires { T::kMark; })
+        return T::kMark;
+    else
+        return 0;
+}
+}  // namespace component_marks
+
 // Which of the per-frame hooks a component type overrides, found when it is added, so the
 // frame calls each hook only where it does something. A hook the check cannot see (declared
 // private or protected) counts as overridden; `Ahead` counts only when it is seen.
@@ -309,6 +326,7 @@ private:
     bool destroyQueued_ = false;
     bool inUpdateLists_ = false;  // started, enabled, on a live object
     uint8_t hooks_ = component_hooks::kUpdate | component_hooks::kLateUpdate | component_hooks::kFixedUpdate;
+    uint8_t marks_ = 0;
     // Slots in the engine's lists of Update, LateUpdate and FixedUpdate.
     int updateIndex_ = -1;
     int lateIndex_ = -1;
@@ -346,6 +364,11 @@ public:
         T* raw = c.get();
         static constexpr uint8_t kHooks = component_hooks::Of<T>();
         raw->Component::hooks_ = kHooks;
+        static constexpr uint8_t kMarks = component_marks::Of<T>();
+        raw->Component::marks_ = kMarks;
+        marks_ |= kMarks;
+        if constexpr ((kMarks & component_marks::kLayoutElement) != 0)
+            if (!layoutElement_) layoutElement_ = raw;
         Attach(std::move(c));
         return raw;
     }
@@ -391,10 +414,18 @@ public:
 
     bool destroyQueued() const { return destroyQueued_; }
 
-    // The interface layout's element on this object (its RectTransform), kept here by the
-    // element itself once it wakes so the layout finds it without a search.
+    // The interface layout's element on this object (its RectTransform): the first live
+    // component marked as one, kept from the moment it is added so the layout finds it, awake
+    // or not, without a search.
     Component* layoutElement() const { return layoutElement_; }
-    void SetLayoutElement(Component* c) { layoutElement_ = c; }
+    // False when no component with any of `marks` was ever added here, so none is here now.
+    bool MayHold(uint8_t marks) const { return (marks_ & marks) != 0; }
+    // GetComponent for a marked kind, with no search on objects that never held one.
+    template <typename T>
+    T* GetMarked() const {
+        static_assert(component_marks::Of<T>() != 0, "only marked kinds are found by mark");
+        return MayHold(component_marks::Of<T>()) ? GetComponent<T>() : nullptr;
+    }
 
 private:
     friend class Engine;
@@ -423,6 +454,7 @@ private:
     Transform transform_;
     Scene* scene_ = nullptr;
     Component* layoutElement_ = nullptr;
+    uint8_t marks_ = 0;
     std::vector<std::unique_ptr<Component>> components_;
     bool activeSelf_ = true;
     bool live_ = false;

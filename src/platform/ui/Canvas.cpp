@@ -51,21 +51,21 @@ float Canvas::scaleFactor() const {
 
 bool Canvas::isRootCanvas() const {
     for (Transform* t = transform().parent(); t; t = t->parent())
-        if (t->gameObject().GetComponent<Canvas>()) return false;
+        if (t->gameObject().GetMarked<Canvas>()) return false;
     return true;
 }
 
 Canvas* Canvas::rootCanvas() {
     Canvas* root = this;
     for (Transform* t = transform().parent(); t; t = t->parent())
-        if (auto* c = t->gameObject().GetComponent<Canvas>()) root = c;
+        if (auto* c = t->gameObject().GetMarked<Canvas>()) root = c;
     return root;
 }
 
 int Canvas::effectiveSortingOrder() {
     if (sortsItself()) return sortingOrder;
     for (Transform* t = transform().parent(); t; t = t->parent())
-        if (auto* c = t->gameObject().GetComponent<Canvas>())
+        if (auto* c = t->gameObject().GetMarked<Canvas>())
             if (c->sortsItself()) return c->sortingOrder;
     return sortingOrder;
 }
@@ -177,7 +177,7 @@ Canvas* UISystem::LiveRootOf(RectTransform& rt) const {
         GameObject& obj = t->gameObject();
         RectTransform* element = RectTransform::ElementOf(obj);
         // An element knows the canvas beside it; only an object without one is searched.
-        Canvas* c = element ? element->canvas_ : obj.GetComponent<Canvas>();
+        Canvas* c = element ? element->canvas_ : obj.GetMarked<Canvas>();
         if (c) root = c;
     }
     if (!root || std::find(roots_.begin(), roots_.end(), root) == roots_.end()) return nullptr;
@@ -211,7 +211,7 @@ const std::vector<Canvas*>& UISystem::SortedCanvases() {
         // A disabled canvas above hides everything below it, overriding canvases included.
         bool hidden = false;
         for (Transform* t = c->transform().parent(); t && !hidden; t = t->parent())
-            if (auto* above = t->gameObject().GetComponent<Canvas>()) hidden = !above->enabled();
+            if (auto* above = t->gameObject().GetMarked<Canvas>()) hidden = !above->enabled();
         if (!hidden) sorted_.push_back(c);
     }
     std::sort(sorted_.begin(), sorted_.end(), [](Canvas* a, Canvas* b) {
@@ -225,17 +225,18 @@ void UISystem::Walk(Transform& t, Canvas* batch, CanvasGroupState state, bool ba
     GameObject& obj = t.gameObject();
     if (!obj.activeSelf()) return;
     if (!batchRoot)
-        if (auto* c = obj.GetComponent<Canvas>())
+        if (auto* c = obj.GetMarked<Canvas>())
             if (!c->enabled() || c->sortsItself()) return;  // hidden, or drawn in its own batch
-    if (auto* g = obj.GetComponent<CanvasGroup>())
+    if (auto* g = obj.GetMarked<CanvasGroup>())
         if (g->enabled()) state = g->Apply(state);
-    for (auto& comp : obj.components()) {
-        auto* graphic = dynamic_cast<Graphic*>(comp.get());
-        if (!graphic || !graphic->enabled()) continue;
-        Color color = graphic->color;
-        color.a *= state.alpha;
-        drawList_.push_back({graphic, batch, color, state.blocksRaycasts, state.interactable});
-    }
+    if (obj.MayHold(Graphic::kMark))
+        for (auto& comp : obj.components()) {
+            auto* graphic = dynamic_cast<Graphic*>(comp.get());
+            if (!graphic || !graphic->enabled()) continue;
+            Color color = graphic->color;
+            color.a *= state.alpha;
+            drawList_.push_back({graphic, batch, color, state.blocksRaycasts, state.interactable});
+        }
     for (Transform* child : t.children()) Walk(*child, batch, state, false);
 }
 

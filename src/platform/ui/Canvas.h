@@ -26,6 +26,7 @@ enum class CanvasScaleMode { ConstantPixelSize, ScaleWithScreenSize };
 
 class Canvas : public Component {
 public:
+    static constexpr uint8_t kMark = component_marks::kCanvas;
     RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
     CanvasScaleMode uiScaleMode = CanvasScaleMode::ScaleWithScreenSize;
     Vector2 referenceResolution{1080.f, 1920.f};

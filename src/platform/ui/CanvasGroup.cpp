@@ -15,7 +15,7 @@ CanvasGroupState CanvasGroup::StateAt(const GameObject& obj) {
     // Bottom-up: multiplying is order-free, and the first ignoring group ends the walk.
     CanvasGroupState s;
     for (const Transform* t = &obj.transform(); t; t = t->parent()) {
-        const CanvasGroup* g = t->gameObject().GetComponent<CanvasGroup>();
+        const CanvasGroup* g = t->gameObject().GetMarked<CanvasGroup>();
         if (!g || !g->enabled()) continue;
         s.alpha *= g->alpha_;
         s.interactable = s.interactable && g->interactable;

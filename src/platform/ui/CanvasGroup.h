@@ -14,6 +14,7 @@ struct CanvasGroupState {
 
 class CanvasGroup : public Component, public IAlphaTarget {
 public:
+    static constexpr uint8_t kMark = component_marks::kCanvasGroup;
     bool interactable = true;
     // False lets pointer presses through to whatever lies below the group's elements.
     bool blocksRaycasts = true;

@@ -19,6 +19,7 @@ struct UIVertex {
 
 class Graphic : public Component, public IAlphaTarget {
 public:
+    static constexpr uint8_t kMark = component_marks::kGraphic;
     Color color = Color::White();
     // False lets the pointer through this graphic to whatever lies below.
     bool raycastTarget = true;

@@ -17,8 +17,7 @@ Vector2 XY(const Vector3& v) {
 }  // namespace
 
 RectTransform* RectTransform::ElementOf(GameObject& obj) {
-    if (Component* c = obj.layoutElement()) return static_cast<RectTransform*>(c);
-    return obj.GetComponent<RectTransform>();
+    return static_cast<RectTransform*>(obj.layoutElement());
 }
 
 RectTransform* RectTransform::Of(GameObject& obj) {
@@ -28,13 +27,12 @@ RectTransform* RectTransform::Of(GameObject& obj) {
 
 void RectTransform::ForgetParentOfChildren(Transform& t) {
     for (Transform* child : t.children())
-        if (RectTransform* rt = child->gameObject().GetComponent<RectTransform>()) rt->parentKnown_ = false;
+        if (RectTransform* rt = ElementOf(child->gameObject())) rt->parentKnown_ = false;
 }
 
 void RectTransform::Awake() {
     GameObject& obj = gameObject();
-    if (!obj.layoutElement()) obj.SetLayoutElement(this);
-    if (!canvas_) canvas_ = obj.GetComponent<Canvas>();
+    if (!canvas_) canvas_ = obj.GetMarked<Canvas>();
     ui_ = UISystem::Get();
     // Only a new parent or a position written from outside matter to the layout (see
     // TransformChanged); turns and moves of the object or its parents are not told.
@@ -50,8 +48,6 @@ void RectTransform::OnEnable() {
 }
 
 void RectTransform::OnDestroy() {
-    GameObject& obj = gameObject();
-    if (obj.layoutElement() == this) obj.SetLayoutElement(nullptr);
     transform().RemoveObserver(this);
     if (ui_) {
         if (layoutQueued_) std::erase(ui_->dirty_, this);
@@ -214,7 +210,7 @@ void RectTransform::LayoutSubtree() {
 
 void RectTransform::LayoutChain() {
     if (RectTransform* p = parentRectTransform()) p->LayoutChain();
-    if (Canvas* c = canvas_ ? canvas_ : GetComponent<Canvas>()) c->ApplyScreen();
+    if (Canvas* c = canvas_ ? canvas_ : gameObject().GetMarked<Canvas>()) c->ApplyScreen();
     Absorb();
     Push();
 }

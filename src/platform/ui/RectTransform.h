@@ -24,6 +24,7 @@ class UISystem;
 
 class RectTransform : public Component, public IAnchoredPositionTarget, public TransformObserver {
 public:
+    static constexpr uint8_t kMark = component_marks::kLayoutElement;
     enum class Axis { Horizontal = 0, Vertical = 1 };
 
     // The object's RectTransform, added when it has none (interface objects get one on demand).

@@ -281,4 +281,41 @@ TEST_F(UITest, WorldSpaceCanvasKeepsThePlaceItsBuilderGaveIt) {
     EXPECT_NEAR(corners[0].z, 3.f, 1e-4f);
 }
 
+TEST_F(UITest, ElementsBuiltAsleepAreFoundAtOnceAndAnotherTakesARemovedOnesPlace) {
+    // Screens are built inactive and woken later: their elements measure from their parents
+    // before any of them wakes.
+    RectTransform* screen = Element("screen", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}});
+    screen->gameObject().SetActive(false);
+    RectTransform* panel =
+        Element("panel", screen->transform(), {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-100, -100}});
+    RectTransform* badge =
+        Element("badge", panel->transform(), {{0, 0}, {0.5f, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}});
+    GameObject& panelObject = panel->gameObject();
+    EXPECT_EQ(panelObject.layoutElement(), static_cast<Component*>(panel));
+    EXPECT_EQ(badge->size(), Vector2(490, 1820));
+
+    // A second element on the same object takes the place of the first once that is removed,
+    // and nothing does once both are.
+    RectTransform* second = panelObject.AddComponent<RectTransform>();
+    second->SetSizeDelta({300, 200});
+    EXPECT_EQ(panelObject.layoutElement(), static_cast<Component*>(panel));
+    Destroy(panel);
+    engine.StepFrames(1);
+    EXPECT_EQ(panelObject.layoutElement(), static_cast<Component*>(second));
+    EXPECT_EQ(badge->size(), Vector2(150, 200));
+    Destroy(second);
+    engine.StepFrames(1);
+    EXPECT_EQ(panelObject.layoutElement(), nullptr);
+    EXPECT_EQ(badge->size(), Vector2(0, 0));
+
+    // So it is for a fading group: removed, it no longer fades what lay below it.
+    auto* group = screen->gameObject().AddComponent<CanvasGroup>();
+    group->SetAlpha(0.5f);
+    EXPECT_FLOAT_EQ(CanvasGroup::StateAt(badge->gameObject()).alpha, 0.5f);
+    Destroy(group);
+    engine.StepFrames(1);
+    EXPECT_FLOAT_EQ(CanvasGroup::StateAt(badge->gameObject()).alpha, 1.f);
+    EXPECT_EQ(badge->gameObject().GetMarked<CanvasGroup>(), nullptr);
+}
+
 }  // namespace
