@@ -454,8 +454,8 @@ private:
     Transform transform_;
     Scene* scene_ = nullptr;
     Component* layoutElement_ = nullptr;
-    uint8_t marks_ = 0;
     std::vector<std::unique_ptr<Component>> components_;
+    uint8_t marks_ = 0;
     bool activeSelf_ = true;
     bool live_ = false;
     bool pendingBuild_ = false;
