@@ -208,9 +208,10 @@ class Component;
 // Marks for the kinds of component that systems look for on many objects in every frame (the
 // interface's elements, groups and graphics). A type names its kind with
 // `static constexpr uint8_t kMark`, defined once at the top of its hierarchy so subclasses share
-// it; an object keeps the marks of every component it has been given, so a search for a kind it
-// never held is skipped without looking at its components. The engine's own mark: the layout
-// element, which an object keeps a pointer to from the moment it is added.
+// it (a type with two marked bases names both marks itself: an ambiguous one counts as none); an
+// object keeps the marks of every component it has been given, so a search for a kind it never
+// held is skipped without looking at its components. The engine's own mark: the layout element,
+// which an object keeps a pointer to from the moment it is added.
 namespace component_marks {
 inline constexpr uint8_t kCanvas = 1, kCanvasGroup = 2, kGraphic = 4, kLayoutElement = 0x80;
 template <typename T>
