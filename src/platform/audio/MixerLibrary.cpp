@@ -1,7 +1,5 @@
 #include "platform/audio/MixerLibrary.h"
 
-#include <atomic>
-
 #include "platform/core/SharedLibrary.h"
 
 namespace {
@@ -9,10 +7,8 @@ namespace {
 // The soname SDL_mixer has kept through its 2.x releases.
 constexpr const char* kLibrary = "libSDL2_mixer-2.0.so.0";
 
-std::atomic<bool> g_opened{false};
-
 SharedLibrary::Opening<MixerLibrary> Open() {
-    auto out = SharedLibrary::OpenTable<MixerLibrary>(kLibrary, "Audio", [](MixerLibrary& m, auto find) {
+    return SharedLibrary::OpenTable<MixerLibrary>(kLibrary, "Audio", [](MixerLibrary& m, auto find) {
         find("Mix_OpenAudioDevice", m.OpenAudioDevice);
         find("Mix_CloseAudio", m.CloseAudio);
         find("Mix_AllocateChannels", m.AllocateChannels);
@@ -26,17 +22,16 @@ SharedLibrary::Opening<MixerLibrary> Open() {
         find("Mix_Playing", m.Playing);
         find("Mix_GetChunk", m.GetChunk);
     });
-    if (out.ok) g_opened = true;
-    return out;
 }
+
+using Loaded = SharedLibrary::Once<MixerLibrary, Open>;
 
 }  // namespace
 
 const MixerLibrary* MixerLibrary::Get(std::string& error) {
-    static const SharedLibrary::Opening<MixerLibrary> loaded = Open();
-    return loaded.Result(error);
+    return Loaded::Get(error);
 }
 
 bool MixerLibrary::Opened() {
-    return g_opened;
+    return Loaded::Opened();
 }

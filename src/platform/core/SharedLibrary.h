@@ -3,6 +3,7 @@
 // that only some runs use (the video codecs, the HTTP client) is cheaper opened on first use.
 #pragma once
 
+#include <atomic>
 #include <initializer_list>
 #include <string>
 
@@ -38,6 +39,24 @@ struct Opening {
     }
 };
 
+// A table opened once for the rest of the run by `OpenFn`, on the first Get (from any thread:
+// later callers wait for the first), and whether it has been opened whole, which asks nothing.
+template <class Api, Opening<Api> (*OpenFn)()>
+struct Once {
+    static const Api* Get(std::string& error) {
+        static const Opening<Api> loaded = [] {
+            Opening<Api> out = OpenFn();
+            opened = out.ok;
+            return out;
+        }();
+        return loaded.Result(error);
+    }
+    static bool Opened() { return opened; }
+
+private:
+    static inline std::atomic<bool> opened{false};
+};
+
 // Opens `soname` and points each slot of a fresh table at its function: `bindAll(api, find)`
 // calls `find("name", api.slot)` for every one. A library that does not load, or lacks a function,
 // leaves the opening with an error that starts with `prefix` (the subsystem that asked).
@@ -52,9 +71,8 @@ Opening<Api> OpenTable(const char* soname, const std::string& prefix, BindAll bi
     }
     bool all = true;
     const std::string what = prefix + ": " + soname;
-    bindAll(out.api, [&](const char* name, auto& slot) {
-        all = Bind({library}, name, slot, what, out.error) && all;
-    });
+    bindAll(out.api,
+            [&](const char* name, auto& slot) { all = Bind({library}, name, slot, what, out.error) && all; });
     out.ok = all;
     return out;
 }

@@ -1,7 +1,5 @@
 #include "platform/render/TtfLibrary.h"
 
-#include <atomic>
-
 #include "platform/core/SharedLibrary.h"
 
 namespace {
@@ -9,10 +7,8 @@ namespace {
 // The soname SDL_ttf has kept through its 2.x releases.
 constexpr const char* kLibrary = "libSDL2_ttf-2.0.so.0";
 
-std::atomic<bool> g_opened{false};
-
 SharedLibrary::Opening<TtfLibrary> Open() {
-    auto out = SharedLibrary::OpenTable<TtfLibrary>(kLibrary, "UI", [](TtfLibrary& t, auto find) {
+    return SharedLibrary::OpenTable<TtfLibrary>(kLibrary, "UI", [](TtfLibrary& t, auto find) {
         find("TTF_WasInit", t.WasInit);
         find("TTF_Init", t.Init);
         find("TTF_Quit", t.Quit);
@@ -23,17 +19,16 @@ SharedLibrary::Opening<TtfLibrary> Open() {
         find("TTF_SetFontWrappedAlign", t.SetFontWrappedAlign);
         find("TTF_RenderUTF8_Blended_Wrapped", t.RenderUTF8_Blended_Wrapped);
     });
-    if (out.ok) g_opened = true;
-    return out;
 }
+
+using Loaded = SharedLibrary::Once<TtfLibrary, Open>;
 
 }  // namespace
 
 const TtfLibrary* TtfLibrary::Get(std::string& error) {
-    static const SharedLibrary::Opening<TtfLibrary> loaded = Open();
-    return loaded.Result(error);
+    return Loaded::Get(error);
 }
 
 bool TtfLibrary::Opened() {
-    return g_opened;
+    return Loaded::Opened();
 }

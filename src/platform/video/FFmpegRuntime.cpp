@@ -1,6 +1,5 @@
 #include "platform/video/FFmpegRuntime.h"
 
-#include <atomic>
 #include <iterator>
 #include <string>
 
@@ -20,12 +19,8 @@ constexpr const char* kLibraries[] = {
     "libavformat.so." AV_STRINGIFY(LIBAVFORMAT_VERSION_MAJOR),
 };
 
-using Loaded = SharedLibrary::Opening<FFmpegRuntime>;
-
-std::atomic<bool> g_opened{false};
-
-Loaded Open() {
-    Loaded out;
+SharedLibrary::Opening<FFmpegRuntime> Open() {
+    SharedLibrary::Opening<FFmpegRuntime> out;
     void* libraries[std::size(kLibraries)] = {};
     for (size_t i = 0; i < std::size(kLibraries); ++i) {
         std::string why;
@@ -45,17 +40,17 @@ Loaded Open() {
     MG_FFMPEG_FUNCTIONS(MG_FFMPEG_FIND)
 #undef MG_FFMPEG_FIND
     out.ok = all;
-    if (all) g_opened = true;
     return out;
 }
+
+using Loaded = SharedLibrary::Once<FFmpegRuntime, Open>;
 
 }  // namespace
 
 const FFmpegRuntime* FFmpegRuntime::Get(std::string& error) {
-    static const Loaded loaded = Open();
-    return loaded.Result(error);
+    return Loaded::Get(error);
 }
 
 bool FFmpegRuntime::Opened() {
-    return g_opened;
+    return Loaded::Opened();
 }
